@@ -1,0 +1,177 @@
+// Timers and the event pump, shared by every backend.
+#include "platform/event_loop.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace pondrun {
+
+namespace {
+constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+}
+
+void Timer::Enabled(bool on) {
+  if (on == enabled_) return;  // enabling a running timer keeps its rhythm
+  enabled_ = on;
+  if (on) {
+    anchor_ = loop_->now();
+    due_ = anchor_ + static_cast<uint64_t>(std::max(interval_, 0));
+  }
+}
+
+void Timer::Interval(int32_t ms) {
+  interval_ = ms;
+  // The tick after the current period's start comes after the new interval.
+  if (enabled_) due_ = anchor_ + static_cast<uint64_t>(std::max(ms, 0));
+}
+
+EventLoop::EventLoop(Backend& backend, Playfield& field, std::string title)
+    : backend_(backend), field_(field), title_(std::move(title)) {}
+
+Timer& EventLoop::add_timer(const std::string& name, int32_t interval_ms,
+                            std::function<void()> tick) {
+  timers_.push_back(std::unique_ptr<Timer>(new Timer(*this, name, interval_ms, std::move(tick))));
+  return *timers_.back();
+}
+
+void EventLoop::run(const std::function<void()>& load_event) {
+  try {
+    load_event();
+    show_window();
+    while (true) run_for(kNever);
+  } catch (const ProgramEnded&) {
+    ended_ = true;
+  }
+}
+
+bool EventLoop::run_for(uint64_t ms) {
+  if (ended_) return false;
+  const uint64_t start = now();
+  const uint64_t stop = ms == kNever || start > kNever - ms ? kNever : start + ms;
+  try {
+    while (true) {
+      while (dispatch_one(0)) {
+      }
+      if (shown_ && field_.dirty) paint();
+      if (now() >= stop) return true;
+      backend_.wait_until(std::min(next_due(), stop));
+      take_input();
+    }
+  } catch (const ProgramEnded&) {
+    ended_ = true;
+    return false;
+  }
+}
+
+void EventLoop::take_input() {
+  scratch_.clear();
+  backend_.take_input(scratch_);
+  for (const InputEvent& e : scratch_) {
+    if (e.kind == InputEvent::Kind::Close) end_program();
+    if (!modal_) keys_.push_back(e);  // the window receives no keys while the box is open
+  }
+}
+
+bool EventLoop::dispatch_one(uint64_t pass) {
+  take_input();
+  if (!keys_.empty()) {
+    InputEvent key = keys_.front();
+    keys_.pop_front();
+    if (key_handler_) key_handler_(key.key, key.shift);
+    return true;
+  }
+  const uint64_t t = now();
+  Timer* due = nullptr;
+  for (auto& timer : timers_) {
+    if (!timer->runs() || timer->due_ > t) continue;
+    if (pass != 0 && timer->pass_ == pass) continue;  // once per do_events() pass
+    if (!due || timer->due_ < due->due_) due = timer.get();
+  }
+  if (!due) return false;
+  due->pass_ = pass;
+  fire(*due);
+  return true;
+}
+
+void EventLoop::fire(Timer& t) {
+  const uint64_t n = now();
+  const uint64_t interval = static_cast<uint64_t>(t.interval_);
+  // Stay on the timer's rhythm when a tick is only a little late; after a long handler or a
+  // pause, raise the missed tick once and start a fresh period from now.
+  t.anchor_ = t.due_;
+  t.due_ += interval;
+  if (t.due_ <= n) {
+    t.anchor_ = n;
+    t.due_ = n + interval;
+  }
+  t.tick_();
+}
+
+uint64_t EventLoop::next_due() const {
+  uint64_t next = kNever;
+  for (const auto& timer : timers_) {
+    if (timer->runs()) next = std::min(next, timer->due_);
+  }
+  return next;
+}
+
+void EventLoop::do_events() {
+  if (nesting_ >= kMaxNesting) return;
+  struct Depth {
+    int& n;
+    explicit Depth(int& d) : n(d) { ++n; }
+    ~Depth() { --n; }
+  } depth(nesting_);
+  const uint64_t pass = ++passes_;
+  while (dispatch_one(pass)) {
+  }
+  if (shown_ && field_.dirty) paint();
+}
+
+void EventLoop::sleep(uint32_t ms) { backend_.sleep_ms(ms); }
+
+int32_t EventLoop::message_box(const std::string& text) {
+  keys_.clear();
+  modal_ = true;
+  struct Modal {
+    bool& m;
+    ~Modal() { m = false; }
+  } modal{modal_};
+  backend_.open_message_box(title_, text);
+  int32_t result = 1;
+  while (!backend_.message_box_closed(result)) {
+    while (dispatch_one(0)) {
+    }
+    if (shown_ && field_.dirty) paint();
+    if (backend_.message_box_closed(result)) break;
+    backend_.wait_until(next_due());
+  }
+  take_input();
+  return result;
+}
+
+void EventLoop::end_program() {
+  ended_ = true;
+  throw ProgramEnded{};
+}
+
+void EventLoop::refresh() {
+  if (shown_) paint();
+}
+
+void EventLoop::refresh_sprite(int element) {
+  if (shown_) backend_.present_sprite(field_, element);
+}
+
+void EventLoop::paint() {
+  backend_.present(field_);
+  field_.dirty = false;
+}
+
+void EventLoop::show_window() {
+  backend_.show_window(field_);
+  shown_ = true;
+  paint();
+}
+
+}  // namespace pondrun

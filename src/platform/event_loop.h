@@ -1,0 +1,120 @@
+// Timers and the event pump, shared by every backend.
+//
+// The rules of time live here, once:
+//  - a tick that falls due while a handler runs or the game blocks is raised once afterwards,
+//    never made up in a burst;
+//  - a new Interval applies from the next tick;
+//  - waiting keys are handled before due ticks, in the order they were pressed;
+//  - handlers can run inside do_events() and inside the modal message box;
+//  - a blocking pause stops ticks, keys and repaints; keys pressed meanwhile wait for after;
+//  - the window is repainted when no event is waiting, and at once on a refresh;
+//  - the idle loop waits for the next due tick or input; it never spins.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/playfield.h"
+
+namespace pondrun {
+
+class EventLoop;
+
+// A periodic timer. Enabled reads -1/0 like the game's other truth values.
+class Timer {
+ public:
+  int16_t Enabled() const { return enabled_ ? -1 : 0; }
+  void Enabled(bool on);
+  int32_t Interval() const { return interval_; }
+  void Interval(int32_t ms);
+  const std::string& name() const { return name_; }
+  // When the next tick falls due, on the loop's clock (meaningful while enabled).
+  uint64_t due() const { return due_; }
+
+ private:
+  friend class EventLoop;
+  Timer(EventLoop& loop, std::string name, int32_t interval, std::function<void()> tick)
+      : loop_(&loop), name_(std::move(name)), interval_(interval), tick_(std::move(tick)) {}
+  bool runs() const { return enabled_ && interval_ > 0; }
+
+  EventLoop* loop_;
+  std::string name_;
+  int32_t interval_;
+  std::function<void()> tick_;
+  bool enabled_ = false;
+  uint64_t anchor_ = 0;  // start of the current period: the last tick, or when enabled
+  uint64_t due_ = 0;
+  uint64_t pass_ = 0;    // the do_events() pass that last raised this timer
+};
+
+class EventLoop {
+ public:
+  using KeyHandler = std::function<void(int16_t key, int16_t shift)>;
+
+  EventLoop(Backend& backend, Playfield& field, std::string title);
+
+  // Creates a timer, disabled. The reference stays valid for the loop's lifetime.
+  Timer& add_timer(const std::string& name, int32_t interval_ms, std::function<void()> tick);
+  void on_key_down(KeyHandler handler) { key_handler_ = std::move(handler); }
+
+  // Runs the program: the load event, then shows the window, then handles events until the
+  // program ends. Returns when it has ended; FatalError passes through to the caller.
+  void run(const std::function<void()>& load_event);
+  // Headless driving: handles events until the clock reaches now + ms or the program ends.
+  // Returns false once the program has ended.
+  bool run_for(uint64_t ms);
+
+  // Let pending events run: every key and due tick waiting now is handled before returning,
+  // each timer at most once, then the window is repainted if anything changed.
+  void do_events();
+  // Blocking pause: no ticks, keys or repaints for ms milliseconds.
+  void sleep(uint32_t ms);
+  // The modal message box with one OK button; returns the button's number. Keys pressed while
+  // it is open are dropped; repaints and enabled timers go on.
+  int32_t message_box(const std::string& text);
+  // Ends the program at once: no further event runs.
+  [[noreturn]] void end_program();
+  // Repaints the whole window now.
+  void refresh();
+  // Draws one sprite's current picture now.
+  void refresh_sprite(int element);
+
+  Backend& backend() { return backend_; }
+  Playfield& field() { return field_; }
+  uint64_t now() { return backend_.now_ms(); }
+  bool ended() const { return ended_; }
+  bool window_shown() const { return shown_; }
+  // Depth of nested do_events() calls; past kMaxNesting further calls handle nothing, so that
+  // a flood of keys cannot exhaust the stack (the keys are handled as the nesting unwinds).
+  static constexpr int kMaxNesting = 32;
+
+ private:
+  friend class Timer;
+  void take_input();
+  // Handles the oldest waiting key, or else the most overdue tick. False when nothing waits.
+  bool dispatch_one(uint64_t pass);
+  void fire(Timer& t);
+  uint64_t next_due() const;
+  void paint();
+  void show_window();
+
+  Backend& backend_;
+  Playfield& field_;
+  std::string title_;
+  std::vector<std::unique_ptr<Timer>> timers_;
+  KeyHandler key_handler_;
+  std::deque<InputEvent> keys_;
+  std::vector<InputEvent> scratch_;
+  bool shown_ = false;
+  bool ended_ = false;
+  bool modal_ = false;  // the message box is open
+  int nesting_ = 0;
+  uint64_t passes_ = 0;
+};
+
+}  // namespace pondrun

@@ -1,0 +1,141 @@
+// The virtual-time backend: time moves only when the game waits or pauses.
+#include "platform/headless/headless.h"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+
+#include "platform/playfield.h"
+
+namespace pondrun {
+
+namespace {
+constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+}
+
+HeadlessBackend::HeadlessBackend(std::string program_dir, uint32_t seed)
+    : dir_(std::move(program_dir)), rng_(seed) {}
+
+void HeadlessBackend::press(int16_t key, uint64_t at, int16_t shift) {
+  Scripted s{at, InputEvent{InputEvent::Kind::KeyDown, key, shift}};
+  auto pos = std::upper_bound(script_.begin(), script_.end(), at,
+                              [](uint64_t t, const Scripted& e) { return t < e.at; });
+  script_.insert(pos, s);
+}
+
+void HeadlessBackend::close_window(uint64_t at) {
+  Scripted s{at, InputEvent{InputEvent::Kind::Close, 0, 0}};
+  auto pos = std::upper_bound(script_.begin(), script_.end(), at,
+                              [](uint64_t t, const Scripted& e) { return t < e.at; });
+  script_.insert(pos, s);
+}
+
+void HeadlessBackend::answer_prompt(uint64_t open_ms, int32_t result) {
+  answers_.emplace_back(open_ms, result);
+}
+
+uint64_t HeadlessBackend::next_input_time() const {
+  uint64_t next = script_.empty() ? kNever : script_.front().at;
+  if (box_open_) next = std::min(next, box_closes_at_);
+  return next;
+}
+
+void HeadlessBackend::wait_until(uint64_t deadline_ms) {
+  const uint64_t until = std::min(deadline_ms, next_input_time());
+  // With nothing scheduled at all, the simulation has nowhere to go: that is a fault of the
+  // script, not a state to spin in.
+  if (until == kNever) throw FatalError("headless: the game waits with nothing scheduled");
+  clock_ = std::max(clock_, until);
+}
+
+void HeadlessBackend::take_input(std::vector<InputEvent>& out) {
+  while (!script_.empty() && script_.front().at <= clock_) {
+    out.push_back(script_.front().event);
+    script_.pop_front();
+  }
+}
+
+void HeadlessBackend::sleep_ms(uint32_t ms) {
+  pauses.push_back({clock_, ms});
+  clock_ += ms;
+}
+
+void HeadlessBackend::show_window(const Playfield&) {
+  window_shown = true;
+  shown_at = clock_;
+}
+
+void HeadlessBackend::present(const Playfield&) { ++repaints; }
+
+void HeadlessBackend::present_sprite(const Playfield& field, int element) {
+  sprite_repaints.push_back({clock_, element, field.at(element).picture.id});
+}
+
+void HeadlessBackend::open_message_box(const std::string& title, const std::string& text) {
+  prompts.push_back({clock_, title, text});
+  uint64_t open_ms = 0;
+  box_result_ = 1;
+  if (!answers_.empty()) {
+    open_ms = answers_.front().first;
+    box_result_ = answers_.front().second;
+    answers_.pop_front();
+  }
+  box_open_ = true;
+  box_closes_at_ = clock_ + open_ms;
+  if (on_prompt) on_prompt();
+}
+
+bool HeadlessBackend::message_box_closed(int32_t& result) {
+  if (!box_open_ || clock_ < box_closes_at_) return false;
+  box_open_ = false;
+  result = box_result_;
+  return true;
+}
+
+Picture HeadlessBackend::load_picture(const std::string& path) {
+  loaded_pictures.push_back(path);
+  if (auto broken = broken_pictures.find(path); broken != broken_pictures.end()) {
+    throw FatalError("Cannot load picture " + path + ": " + broken->second);
+  }
+  if (auto hit = cache_.find(path); hit != cache_.end()) return hit->second;
+  // Read the header: GIF "GIF8?a" with a 16-bit little-endian width and height, or BMP "BM"
+  // with 32-bit ones at offset 18.
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FatalError("Cannot load picture " + path + ": file not found");
+  unsigned char h[26] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  Picture p;
+  if (in.gcount() >= 10 && h[0] == 'G' && h[1] == 'I' && h[2] == 'F') {
+    p.width = h[6] | (h[7] << 8);
+    p.height = h[8] | (h[9] << 8);
+  } else if (in.gcount() >= 26 && h[0] == 'B' && h[1] == 'M') {
+    p.width = h[18] | (h[19] << 8);
+    p.height = h[22] | (h[23] << 8);
+  } else {
+    throw FatalError("Cannot load picture " + path + ": unsupported image format");
+  }
+  p.id = static_cast<int>(paths_.size());
+  paths_.push_back(path);
+  cache_.emplace(path, p);
+  return p;
+}
+
+int32_t HeadlessBackend::play_sound(const std::string& path, uint32_t flags) {
+  sounds.push_back({clock_, path, flags});
+  if (!sound_device) return 0;
+  std::ifstream in(path, std::ios::binary);
+  return in ? 1 : 0;
+}
+
+float HeadlessBackend::random() {
+  ++random_draws;
+  if (!randoms.empty()) {
+    float r = randoms.front();
+    randoms.pop_front();
+    return r;
+  }
+  // 24 random bits give every float step of [0, 1) and never 1 itself.
+  return static_cast<float>(rng_() >> 8) * (1.0f / 16777216.0f);
+}
+
+}  // namespace pondrun

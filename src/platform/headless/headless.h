@@ -1,0 +1,107 @@
+// A backend on virtual time for tests and simulation: scripted keys, prompt answers and random
+// numbers; it records sounds, pauses, message boxes and repaints instead of showing them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace pondrun {
+
+class HeadlessBackend : public Backend {
+ public:
+  struct Sound {
+    uint64_t at;
+    std::string path;
+    uint32_t flags;
+  };
+  struct Pause {
+    uint64_t at;
+    uint32_t ms;
+  };
+  struct SpriteRepaint {
+    uint64_t at;
+    int element;
+    int picture;
+  };
+  struct Prompt {
+    uint64_t at;
+    std::string title, text;
+  };
+
+  // program_dir: where pictures are read from (their header is checked, as a real decoder
+  // would fail on a missing or foreign file). seed: for the generator when no number is queued.
+  explicit HeadlessBackend(std::string program_dir, uint32_t seed = 1);
+
+  // --- scripting ------------------------------------------------------------------------
+  // A key pressed at virtual time at (ms); keys at equal times keep their order.
+  void press(int16_t key, uint64_t at, int16_t shift = 0);
+  // A key pressed now.
+  void press(int16_t key) { press(key, clock_); }
+  // The window's close button, at time at.
+  void close_window(uint64_t at);
+  // The next message box stays open for open_ms, then closes with result.
+  void answer_prompt(uint64_t open_ms, int32_t result = 1);
+  // Called while a message box is open, before it closes (to look at the game meanwhile).
+  std::function<void()> on_prompt;
+  // Random numbers to hand out before falling back to the generator.
+  std::deque<float> randoms;
+  // Makes the next picture load of that file name fail as a broken file would.
+  std::map<std::string, std::string> broken_pictures;  // path -> reason
+  // When false, play_sound reports failure (as with no audio device or a missing file).
+  bool sound_device = true;
+
+  // --- records ---------------------------------------------------------------------------
+  std::vector<Sound> sounds;
+  std::vector<Pause> pauses;
+  std::vector<SpriteRepaint> sprite_repaints;
+  std::vector<Prompt> prompts;
+  std::vector<std::string> loaded_pictures;  // every load, in order
+  uint64_t repaints = 0;
+  uint64_t random_draws = 0;
+  bool window_shown = false;
+  uint64_t shown_at = 0;
+  // Path of a picture id handed out by load_picture.
+  const std::string& picture_path(int id) const { return paths_.at(static_cast<size_t>(id)); }
+
+  // --- Backend ---------------------------------------------------------------------------
+  uint64_t now_ms() override { return clock_; }
+  void wait_until(uint64_t deadline_ms) override;
+  void take_input(std::vector<InputEvent>& out) override;
+  void sleep_ms(uint32_t ms) override;
+  void show_window(const class Playfield& field) override;
+  void present(const class Playfield& field) override;
+  void present_sprite(const class Playfield& field, int element) override;
+  void open_message_box(const std::string& title, const std::string& text) override;
+  bool message_box_closed(int32_t& result) override;
+  Picture load_picture(const std::string& path) override;
+  int32_t play_sound(const std::string& path, uint32_t flags) override;
+  float random() override;
+  std::string program_dir() override { return dir_; }
+
+ private:
+  struct Scripted {
+    uint64_t at;
+    InputEvent event;
+  };
+  uint64_t next_input_time() const;
+
+  std::string dir_;
+  uint64_t clock_ = 0;
+  std::deque<Scripted> script_;  // sorted by time
+  std::deque<std::pair<uint64_t, int32_t>> answers_;
+  bool box_open_ = false;
+  uint64_t box_closes_at_ = 0;
+  int32_t box_result_ = 1;
+  std::mt19937 rng_;
+  std::map<std::string, Picture> cache_;
+  std::vector<std::string> paths_;
+};
+
+}  // namespace pondrun

@@ -1,0 +1,106 @@
+// The services the game stands on: the one interface between the rules and a backend.
+//
+// The game never calls a backend directly. It works on the playfield table (playfield.h) and
+// calls the event loop (event_loop.h), which in turn uses a Backend for the clock, input,
+// drawing, the message box, pictures, sound and random numbers. Two backends implement it:
+// sdl/ (a real window) and headless/ (virtual time, scripted input, for tests and simulation).
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pondrun {
+
+// Key codes the game compares against: the Windows virtual-key numbers.
+namespace vk {
+constexpr int16_t Escape = 27;
+constexpr int16_t Space = 32;
+constexpr int16_t Left = 37;
+constexpr int16_t Up = 38;
+constexpr int16_t Right = 39;
+constexpr int16_t Down = 40;
+constexpr int16_t Q = 81;
+}  // namespace vk
+
+// Flags of a wave playback request, with the values the game has always passed.
+namespace snd {
+constexpr uint32_t Async = 0x0001;      // return at once, play in the background
+constexpr uint32_t NoDefault = 0x0002;  // a file that cannot be played gives silence
+constexpr uint32_t Filename = 0x20000;  // the name is a file path
+}  // namespace snd
+
+// A fault that ends the program: a picture that cannot be loaded, an index outside a sprite
+// set, an arithmetic overflow. Thrown through the game; main() reports it and exits non-zero.
+struct FatalError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Thrown by EventLoop::end_program() to leave every nested handler at once (Q, Esc, closing
+// the window). Caught only by EventLoop::run().
+struct ProgramEnded {};
+
+// A decoded picture known to the backend. id indexes the backend's picture table.
+struct Picture {
+  int id = -1;
+  int width = 0;   // pixels
+  int height = 0;  // pixels
+};
+
+// One input event taken from the backend.
+struct InputEvent {
+  enum class Kind { KeyDown, Close } kind = Kind::KeyDown;
+  int16_t key = 0;    // virtual-key number (KeyDown); 0 for keys the game does not know
+  int16_t shift = 0;  // shift state: 1 shift, 2 ctrl, 4 alt; passed on, never read by the game
+};
+
+class Playfield;
+
+// What every backend provides. The event loop is its only caller.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // --- time and input -------------------------------------------------------------------
+  // Milliseconds on a monotonic clock.
+  virtual uint64_t now_ms() = 0;
+  // Blocks until input is waiting or the clock reaches deadline_ms, whichever comes first.
+  // Returns at once when input is already waiting.
+  virtual void wait_until(uint64_t deadline_ms) = 0;
+  // Appends the input that is waiting now, oldest first, and removes it from the backend.
+  virtual void take_input(std::vector<InputEvent>& out) = 0;
+  // Blocking pause: nothing else happens for ms milliseconds. Input arriving meanwhile waits.
+  virtual void sleep_ms(uint32_t ms) = 0;
+
+  // --- window and drawing ---------------------------------------------------------------
+  // Shows the window for the first time (after the load event), centred on the screen.
+  virtual void show_window(const Playfield& field) = 0;
+  // Draws the whole playfield now and presents it. Called only while the window is shown.
+  virtual void present(const Playfield& field) = 0;
+  // Draws one sprite's current picture at once, even while the game is about to block.
+  virtual void present_sprite(const Playfield& field, int element) = 0;
+
+  // --- the modal message box ------------------------------------------------------------
+  // Opens a box with text, title and one OK button, and returns at once. The event loop
+  // keeps running (repaints, enabled timers) until message_box_closed() reports the answer.
+  virtual void open_message_box(const std::string& title, const std::string& text) = 0;
+  // True once the box is closed; result receives the number of the button (1 for OK).
+  // A box that failed to open counts as closed with OK.
+  virtual bool message_box_closed(int32_t& result) = 0;
+
+  // --- files, sound, random -------------------------------------------------------------
+  // Decodes a picture file. Throws FatalError naming the file when it is missing or broken.
+  // May hold decoded pictures by path, as long as a missing file still fails on first use.
+  virtual Picture load_picture(const std::string& path) = 0;
+  // Plays a wave file with the snd:: flags. One sound at a time: a new one stops the old.
+  // Async returns at once; otherwise returns when the sound has ended. Returns non-zero on
+  // success, 0 when the file is missing or unplayable or no audio device exists (silence).
+  virtual int32_t play_sound(const std::string& path, uint32_t flags) = 0;
+  // A number r with 0 <= r < 1.
+  virtual float random() = 0;
+  // The directory that holds the program, without a trailing separator.
+  virtual std::string program_dir() = 0;
+};
+
+}  // namespace pondrun
