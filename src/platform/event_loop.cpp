@@ -34,13 +34,20 @@ Timer& EventLoop::add_timer(const std::string& name, int32_t interval_ms,
   return *timers_.back();
 }
 
-void EventLoop::run(const std::function<void()>& load_event) {
+bool EventLoop::start(const std::function<void()>& load_event) {
   try {
     load_event();
     show_window();
-    while (true) run_for(kNever);
+    return true;
   } catch (const ProgramEnded&) {
     ended_ = true;
+    return false;
+  }
+}
+
+void EventLoop::run(const std::function<void()>& load_event) {
+  if (!start(load_event)) return;
+  while (run_for(kNever)) {
   }
 }
 

@@ -65,6 +65,9 @@ class EventLoop {
   // Runs the program: the load event, then shows the window, then handles events until the
   // program ends. Returns when it has ended; FatalError passes through to the caller.
   void run(const std::function<void()>& load_event);
+  // The load event and the first showing of the window, without entering the loop.
+  // Returns false if the program ended meanwhile.
+  bool start(const std::function<void()>& load_event);
   // Headless driving: handles events until the clock reaches now + ms or the program ends.
   // Returns false once the program has ended.
   bool run_for(uint64_t ms);

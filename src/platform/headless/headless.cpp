@@ -41,6 +41,7 @@ uint64_t HeadlessBackend::next_input_time() const {
 }
 
 void HeadlessBackend::wait_until(uint64_t deadline_ms) {
+  ++waits;
   const uint64_t until = std::min(deadline_ms, next_input_time());
   // With nothing scheduled at all, the simulation has nowhere to go: that is a fault of the
   // script, not a state to spin in.

@@ -64,6 +64,7 @@ class HeadlessBackend : public Backend {
   std::vector<Prompt> prompts;
   std::vector<std::string> loaded_pictures;  // every load, in order
   uint64_t repaints = 0;
+  uint64_t waits = 0;  // calls of wait_until
   uint64_t random_draws = 0;
   bool window_shown = false;
   uint64_t shown_at = 0;

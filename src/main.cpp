@@ -1,0 +1,17 @@
+// Pondrun: picks the SDL backend and runs the game; a fatal fault is reported once.
+#include "platform/sdl/sdl_backend.h"
+#include "shell/frmPondrun.h"
+#include "shell/layout.h"
+
+int main() {
+  using namespace pondrun;
+  try {
+    SdlBackend backend(kWindowCaption, std::string(kLayoutFolder) + "/icon.bmp");
+    frmPondrun game(backend);
+    game.Run();
+    return 0;
+  } catch (const FatalError& e) {
+    SdlBackend::report_fatal(e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,13 @@
+// The sound cues: wave files played in the background, one at a time.
+#include "shell/frmPondrun.h"
+
+namespace pondrun {
+
+// A new sound stops the one still playing; a file that cannot be played is silence.
+int16_t frmPondrun::PlayWaveFile(const std::string& strFileName, int16_t blnAsync) {
+  uint32_t flags = snd::Filename | snd::NoDefault;
+  if (blnAsync != 0) flags |= snd::Async;
+  return loop.backend().play_sound(strFileName, flags) != 0 ? -1 : 0;
+}
+
+}  // namespace pondrun

@@ -1,0 +1,69 @@
+// The game object's construction: playfield, stored pictures, timers, key event.
+#include "shell/frmPondrun.h"
+
+#include <algorithm>
+
+#include "shell/layout.h"
+
+namespace pondrun {
+
+namespace {
+// Loads the stored picture of every sprite of the layout; a missing one ends the program
+// with a message that names it.
+Playfield loaded_layout(Backend& backend) {
+  Playfield field = design_layout();
+  const std::string folder = backend.program_dir() + "/" + kLayoutFolder + "/";
+  for (Element& e : field.elements) {
+    if (e.kind == ElementKind::Sprite) e.picture = backend.load_picture(folder + e.picture_file);
+  }
+  return field;
+}
+}  // namespace
+
+frmPondrun::frmPondrun(Backend& backend)
+    : field(loaded_layout(backend)),
+      loop(backend, field, kProgramTitle),
+      imgCar(field, "imgCar"),
+      imgLog(field, "imgLog"),
+      imgFrog(field, "imgFrog"),
+      imgLife(field, "imgLife"),
+      imgSnake(field, field.find("imgSnake")),
+      lblScore(field, field.find("lblScore")),
+      lblHighScore(field, field.find("lblHighScore")),
+      lblLevel(field, field.find("lblLevel")),
+      lblSplash(field, field.find("lblSplash")),
+      collisionTimer(loop.add_timer("collisionTimer", 20, [this] { collisionTimer_Timer(); })),
+      gameTimer(loop.add_timer("gameTimer", 50, [this] { gameTimer_Timer(); })),
+      roadTimer(loop.add_timer("roadTimer", 80, [this] { roadTimer_Timer(); })),
+      riverTimer(loop.add_timer("riverTimer", 80, [this] { riverTimer_Timer(); })),
+      snakeTimer(loop.add_timer("snakeTimer", 100, [this] { snakeTimer_Timer(); })),
+      scoreTimer(loop.add_timer("scoreTimer", 100, [this] { scoreTimer_Timer(); })),
+      app_path_(backend.program_dir()) {
+  loop.on_key_down([this](int16_t key, int16_t shift) { Form_KeyDown(key, shift); });
+}
+
+void frmPondrun::Run() {
+  loop.run([this] { Form_Load(); });
+}
+
+bool frmPondrun::Start() {
+  return loop.start([this] { Form_Load(); });
+}
+
+void frmPondrun::SetTimers(bool on) {
+  for (Timer* t : {&snakeTimer, &scoreTimer, &roadTimer, &riverTimer, &collisionTimer, &gameTimer}) {
+    t->Enabled(on);
+  }
+}
+
+void frmPondrun::ShowPicture(Sprite sprite, const std::string& name) {
+  sprite.SetPicture(loop.backend().load_picture(ProgramFile(name)));
+}
+
+int16_t frmPondrun::RandomBelow(int n) {
+  // r < 1, but r * n may round up to n in single precision: keep the index inside its set.
+  float r = loop.backend().random();
+  return std::min<int16_t>(floor_integer(r * static_cast<float>(n)), static_cast<int16_t>(n - 1));
+}
+
+}  // namespace pondrun

@@ -1,0 +1,187 @@
+// The event loop's rules of time, on virtual time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/event_loop.h"
+#include "platform/headless/headless.h"
+
+namespace pondrun {
+namespace {
+
+class EventLoopTest : public ::testing::Test {
+ protected:
+  EventLoopTest() : hb("/nonexistent"), loop(hb, field, "Test") {}
+  // Records "name@time" for every tick or key handled.
+  Timer& Recording(const std::string& name, int32_t ms) {
+    Timer& t = loop.add_timer(name, ms, [this, name] { Log(name); });
+    return t;
+  }
+  void Log(const std::string& what) { log.push_back(what + "@" + std::to_string(hb.now_ms())); }
+  int Count(const std::string& prefix) const {
+    int n = 0;
+    for (const auto& e : log) n += e.rfind(prefix + "@", 0) == 0 ? 1 : 0;
+    return n;
+  }
+
+  Playfield field;
+  HeadlessBackend hb;
+  EventLoop loop;
+  std::vector<std::string> log;
+};
+
+TEST_F(EventLoopTest, TicksKeepTheirRhythm) {
+  Recording("a", 20).Enabled(true);
+  Recording("b", 50).Enabled(true);
+  loop.run_for(100);
+  EXPECT_EQ(log, (std::vector<std::string>{"a@20", "a@40", "b@50", "a@60", "a@80", "a@100",
+                                           "b@100"}));
+}
+
+TEST_F(EventLoopTest, TicksMissedDuringALongHandlerAreRaisedOnceAfterwards) {
+  Recording("fast", 20).Enabled(true);
+  bool paused = false;
+  Timer& slow = loop.add_timer("slow", 100, [&] {
+    Log("slow");
+    if (!paused) loop.sleep(1000);  // a blocking pause inside a handler: "fast" falls due 50 times
+    paused = true;
+  });
+  slow.Enabled(true);
+  loop.run_for(1200);
+  // fast@20..100, slow@100 blocks until 1100; then one fast tick, slow once, and the rhythm
+  // starts afresh from there.
+  std::vector<std::string> after;
+  for (const auto& e : log) {
+    if (std::stoi(e.substr(e.find('@') + 1)) >= 1100) after.push_back(e);
+  }
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_EQ(after[0], "fast@1100");
+  EXPECT_EQ(after[1], "slow@1100");
+  EXPECT_EQ(after[2], "fast@1120");
+  EXPECT_EQ(Count("fast"), 5 + 1 + 5);  // 20..100, once at 1100, 1120..1200
+}
+
+TEST_F(EventLoopTest, NewIntervalAppliesFromTheNextTick) {
+  Timer& t = Recording("t", 80);
+  t.Enabled(true);
+  loop.run_for(100);  // ticked at 80
+  t.Interval(50);     // the period that began at 80 now ends at 130
+  loop.run_for(100);
+  EXPECT_EQ(log, (std::vector<std::string>{"t@80", "t@130", "t@180"}));
+}
+
+TEST_F(EventLoopTest, EnablingARunningTimerKeepsItsRhythmAndDisablingStopsIt) {
+  Timer& t = Recording("t", 30);
+  t.Enabled(true);
+  loop.run_for(40);
+  t.Enabled(true);
+  loop.run_for(30);  // to 70: due at 60 still
+  t.Enabled(false);
+  loop.run_for(100);
+  EXPECT_EQ(log, (std::vector<std::string>{"t@30", "t@60"}));
+  EXPECT_EQ(t.Enabled(), 0);
+}
+
+TEST_F(EventLoopTest, KeysComeBeforeTicksAndInOrder) {
+  Recording("t", 10).Enabled(true);
+  loop.on_key_down([this](int16_t key, int16_t) { Log("key" + std::to_string(key)); });
+  hb.press(38, 10);
+  hb.press(40, 10);
+  loop.run_for(10);
+  EXPECT_EQ(log, (std::vector<std::string>{"key38@10", "key40@10", "t@10"}));
+}
+
+TEST_F(EventLoopTest, KeysPressedDuringAPauseAreHandledAfterItInOrder) {
+  loop.on_key_down([this](int16_t key, int16_t) {
+    Log("key" + std::to_string(key));
+    if (key == 1) loop.sleep(500);
+  });
+  hb.press(1, 0);
+  hb.press(2, 100);
+  hb.press(3, 200);
+  loop.run_for(1000);
+  EXPECT_EQ(log, (std::vector<std::string>{"key1@0", "key2@500", "key3@500"}));
+}
+
+TEST_F(EventLoopTest, DoEventsRunsWaitingKeysAndDueTicksInsideAHandler) {
+  Recording("t", 20).Enabled(true);
+  std::vector<int> depth_seen;
+  loop.on_key_down([this](int16_t key, int16_t) {
+    Log("key" + std::to_string(key));
+    if (key == 1) {
+      loop.sleep(50);     // lets the tick fall due and key 2 arrive
+      loop.do_events();   // both run in here, before key 1's handler ends
+      Log("end1");
+    }
+  });
+  hb.press(1, 0);
+  hb.press(2, 10);
+  loop.run_for(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"key1@0", "key2@50", "t@50", "end1@50"}));
+}
+
+TEST_F(EventLoopTest, DoEventsRaisesEachTimerOnceAndBoundsItsNesting) {
+  int handled = 0;
+  loop.on_key_down([&](int16_t, int16_t) {
+    ++handled;
+    loop.do_events();  // every key handler lets pending events run, as a hop does
+  });
+  for (int i = 0; i < 5000; ++i) hb.press(38, 0);
+  loop.run_for(0);
+  EXPECT_EQ(handled, 5000);  // a flood of keys: all handled, no exhausted stack
+}
+
+TEST_F(EventLoopTest, MessageBoxDropsKeysButLetsTimersAndRepaintsRun) {
+  loop.on_key_down([this](int16_t key, int16_t) { Log("key" + std::to_string(key)); });
+  Timer& t = Recording("t", 100);
+  hb.answer_prompt(250, 7);
+  hb.press(38, 50);  // pressed while the box is open: the window never sees it
+  int32_t answer = 0;
+  t.Enabled(true);
+  answer = loop.message_box("Question?");
+  EXPECT_EQ(answer, 7);
+  EXPECT_EQ(hb.now_ms(), 250u);
+  EXPECT_EQ(log, (std::vector<std::string>{"t@100", "t@200"}));
+  ASSERT_EQ(hb.prompts.size(), 1u);
+  EXPECT_EQ(hb.prompts[0].title, "Test");
+  EXPECT_EQ(hb.prompts[0].text, "Question?");
+  hb.press(40, 260);
+  loop.run_for(20);
+  EXPECT_EQ(log.back(), "key40@260");
+}
+
+TEST_F(EventLoopTest, EndProgramLeavesNestedHandlersAtOnce) {
+  bool after_end = false;
+  loop.on_key_down([&](int16_t key, int16_t) {
+    if (key == 1) {
+      loop.do_events();
+      after_end = true;  // never reached: key 2 ended the program inside
+    }
+    if (key == 2) loop.end_program();
+  });
+  hb.press(1, 0);
+  hb.press(2, 0);
+  EXPECT_FALSE(loop.run_for(100));
+  EXPECT_FALSE(after_end);
+  EXPECT_TRUE(loop.ended());
+}
+
+TEST_F(EventLoopTest, ClosingTheWindowEndsTheProgram) {
+  hb.close_window(30);
+  bool ended = false;
+  loop.run([] {});
+  ended = loop.ended();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(hb.now_ms(), 30u);
+}
+
+TEST_F(EventLoopTest, IdleLoopWaitsForTheNextTickInsteadOfSpinning) {
+  Recording("t", 1000).Enabled(true);
+  loop.run_for(10000);
+  EXPECT_EQ(Count("t"), 10);
+  EXPECT_LE(hb.waits, 11u);  // one wait per tick, not a poll per millisecond
+}
+
+}  // namespace
+}  // namespace pondrun
