@@ -85,6 +85,7 @@ bool EventLoop::dispatch_one(uint64_t pass) {
     InputEvent key = keys_.front();
     keys_.pop_front();
     if (key_handler_) key_handler_(key.key, key.shift);
+    if (after_event) after_event(&key, nullptr);
     return true;
   }
   const uint64_t t = now();
@@ -97,6 +98,7 @@ bool EventLoop::dispatch_one(uint64_t pass) {
   if (!due) return false;
   due->pass_ = pass;
   fire(*due);
+  if (after_event) after_event(nullptr, due);
   return true;
 }
 

@@ -61,6 +61,9 @@ class EventLoop {
   // Creates a timer, disabled. The reference stays valid for the loop's lifetime.
   Timer& add_timer(const std::string& name, int32_t interval_ms, std::function<void()> tick);
   void on_key_down(KeyHandler handler) { key_handler_ = std::move(handler); }
+  // Called after each key or tick handler has returned, with the key (or nullptr) and the
+  // timer (or nullptr) it handled; for simulations that check the game after every event.
+  std::function<void(const InputEvent* key, const Timer* timer)> after_event;
 
   // Runs the program: the load event, then shows the window, then handles events until the
   // program ends. Returns when it has ended; FatalError passes through to the caller.
