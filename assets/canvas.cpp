@@ -35,6 +35,14 @@ void Canvas::fill_ellipse(int x0, int y0, int x1, int y1, Colour c) {
     }
 }
 
+void Canvas::fill_rounded_rect(int x, int y, int w, int h, int radius, Colour c) {
+    const int d = 2 * radius;
+    fill_rect(x + radius, y, w - d, h, c);
+    fill_rect(x, y + radius, w, h - d, c);
+    for (int cx : {x, x + w - d})
+        for (int cy : {y, y + h - d}) fill_ellipse(cx, cy, cx + d - 1, cy + d - 1, c);
+}
+
 void Canvas::line(int x0, int y0, int x1, int y1, Colour c, int pen) {
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
@@ -107,7 +115,8 @@ Canvas scaled(const Canvas& c, int factor) {
 }
 
 std::uint32_t Dice::next() {
-    // xorshift32: tiny, fast and the same on every platform.
+    // xorshift32: tiny, fast and the same on every platform (zero would stick, so skip it).
+    if (state_ == 0) state_ = 0x9E3779B9u;
     state_ ^= state_ << 13;
     state_ ^= state_ >> 17;
     state_ ^= state_ << 5;

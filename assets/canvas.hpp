@@ -26,6 +26,8 @@ public:
     void fill_rect(int x, int y, int w, int h, Colour c);
     // The ellipse that fits the inclusive box x0..x1, y0..y1 (even and odd sizes stay symmetric).
     void fill_ellipse(int x0, int y0, int x1, int y1, Colour c);
+    // A rectangle whose corners are rounded off with the given radius.
+    void fill_rounded_rect(int x, int y, int w, int h, int radius, Colour c);
     // A line of the given pen width (1 = single pixels, wider pens stamp a round dot).
     void line(int x0, int y0, int x1, int y1, Colour c, int pen = 1);
     // Every clear pixel that touches (4-neighbour) an opaque one becomes `c`.
