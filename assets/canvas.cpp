@@ -79,12 +79,6 @@ void Canvas::overlay(const Canvas& top, int x, int y) {
             if (top.at(col, row) != kClear) plot(x + col, y + row, top.at(col, row));
 }
 
-void Canvas::recolour(Colour from, Colour to, int x, int y, int w, int h) {
-    for (int row = y; row < y + h; ++row)
-        for (int col = x; col < x + w; ++col)
-            if (contains(col, row) && at(col, row) == from) plot(col, row, to);
-}
-
 void Canvas::mirror_left_onto_right() {
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_ / 2; ++x) plot(width_ - 1 - x, y, at(x, y));

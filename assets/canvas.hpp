@@ -34,8 +34,6 @@ public:
     void outline(Colour c);
     // Opaque pixels of `top`, placed with its corner at (x, y), cover this canvas.
     void overlay(const Canvas& top, int x = 0, int y = 0);
-    // Replaces every pixel of colour `from` inside the box with `to`.
-    void recolour(Colour from, Colour to, int x, int y, int w, int h);
     // Copies the left half onto the right half, mirrored, for left-right symmetric figures.
     void mirror_left_onto_right();
 

@@ -14,8 +14,8 @@ struct Point {
     int y;
 };
 
-// A leg of the frog's left side: a chain of joints drawn with a thick pen, and toes fanning out
-// from the last joint.
+// A leg of the frog's left side, in pixels of the 40x40 picture (the right side mirrors it): a
+// chain of joints drawn with a thick pen, and toes fanning out from the last joint.
 struct Leg {
     int pen;
     std::vector<Point> joints;
@@ -59,12 +59,26 @@ void draw_leg(Canvas& c, const Leg& leg) {
     }
 }
 
-// Colours the pixels of `blob` that land on bright green skin of `base`.
-void mark_skin(Canvas& base, const Canvas& blob, Colour c) {
-    for (int y = 0; y < base.height(); ++y)
-        for (int x = 0; x < base.width(); ++x)
-            if (blob.at(x, y) != kClear && base.at(x, y) == kFrogGreen) base.plot(x, y, c);
+// A blotch on the skin: the ellipse in the box x0..x1, y0..y1, painted only where the skin is
+// bright green, so it never covers an outline or an eye.
+struct Blotch {
+    int x0, y0, x1, y1;
+    Colour colour;
+};
+
+void paint_blotch(Canvas& frog, const Blotch& b, int lift) {
+    Canvas blob(frog.width(), frog.height());
+    blob.fill_ellipse(b.x0, b.y0 - lift, b.x1, b.y1 - lift, b.colour);
+    for (int y = 0; y < frog.height(); ++y)
+        for (int x = 0; x < frog.width(); ++x)
+            if (blob.at(x, y) != kClear && frog.at(x, y) == kFrogGreen) frog.plot(x, y, b.colour);
 }
+
+// Darker blotches on the back, not quite symmetric, as on a real frog (resting position).
+constexpr Blotch kBlotches[] = {
+    {13, 21, 17, 24, kFrogShade}, {22, 24, 26, 28, kFrogShade}, {16, 29, 21, 32, kFrogShade},
+    {19, 16, 23, 19, kFrogOlive}, {12, 27, 15, 29, kFrogOlive}, {23, 30, 26, 32, kFrogOlive},
+};
 
 // A pair of round eyes in their own outlined layer, so they bulge out of the head's outline.
 // (x, y) is the top-left of the left eye; the right eye mirrors it.
@@ -76,45 +90,6 @@ Canvas eye_pair(int x, int y, int size, Point pupil, int pupil_size) {
     layer.outline(kFrogOutline);
     return layer;
 }
-
-}  // namespace
-
-Canvas frog_from_above(FrogPose pose) {
-    const TopView shape = top_view(pose);
-    const int up = shape.lift;
-
-    Canvas legs(40, 40);
-    draw_leg(legs, shape.front);
-    draw_leg(legs, shape.back);
-    legs.mirror_left_onto_right();
-
-    Canvas body(40, 40);
-    body.fill_ellipse(10, 14 - up, 29, 34 - up, kFrogGreen);  // back, widest at the hips
-    body.fill_ellipse(12, 5 - up, 27, 21 - up, kFrogGreen);   // head
-    body.outline(kFrogOutline);
-
-    Canvas frog(40, 40);
-    frog.overlay(legs);
-    frog.overlay(body);
-
-    // Darker blotches on the back, not quite symmetric, as on a real frog.
-    Canvas shade(40, 40), olive(40, 40);
-    shade.fill_ellipse(13, 21 - up, 17, 24 - up, kBlack);
-    shade.fill_ellipse(22, 24 - up, 26, 28 - up, kBlack);
-    shade.fill_ellipse(16, 29 - up, 21, 32 - up, kBlack);
-    olive.fill_ellipse(19, 16 - up, 23, 19 - up, kBlack);
-    olive.fill_ellipse(12, 27 - up, 15, 29 - up, kBlack);
-    olive.fill_ellipse(23, 30 - up, 26, 32 - up, kBlack);
-    mark_skin(frog, shade, kFrogShade);
-    mark_skin(frog, olive, kFrogOlive);
-    frog.plot(18, 6 - up, kFrogOutline);  // nostrils
-    frog.plot(21, 6 - up, kFrogOutline);
-
-    frog.overlay(eye_pair(11, 6 - up, 7, {3, 1}, 2));
-    return frog;
-}
-
-namespace {
 
 // Upright, facing the viewer, built from outlined layers back to front.
 Canvas seated_frog(bool smiling) {
@@ -164,6 +139,32 @@ Canvas seated_frog(bool smiling) {
 }
 
 }  // namespace
+
+Canvas frog_from_above(FrogPose pose) {
+    const TopView shape = top_view(pose);
+    const int up = shape.lift;
+
+    Canvas legs(40, 40);
+    draw_leg(legs, shape.front);
+    draw_leg(legs, shape.back);
+    legs.mirror_left_onto_right();
+
+    Canvas body(40, 40);
+    body.fill_ellipse(10, 14 - up, 29, 34 - up, kFrogGreen);  // back, widest at the hips
+    body.fill_ellipse(12, 5 - up, 27, 21 - up, kFrogGreen);   // head
+    body.outline(kFrogOutline);
+
+    Canvas frog(40, 40);
+    frog.overlay(legs);
+    frog.overlay(body);
+
+    for (const Blotch& b : kBlotches) paint_blotch(frog, b, up);
+    frog.plot(18, 6 - up, kFrogOutline);  // nostrils
+    frog.plot(21, 6 - up, kFrogOutline);
+
+    frog.overlay(eye_pair(11, 6 - up, 7, {3, 1}, 2));
+    return frog;
+}
 
 Canvas frog_seated() { return seated_frog(false); }
 

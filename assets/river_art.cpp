@@ -1,4 +1,5 @@
 // The river's logs and the snake of the middle verge.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -50,7 +51,7 @@ Canvas log(int length) {
             const int run = dice.between(6, 24);
             for (int i = 0; i < run && x < length - 2; ++i, ++x) {
                 c.plot(x, y, kGrain);
-                if (dice.chance(6)) y += dice.chance(50) ? 1 : -1;
+                if (dice.chance(6)) y = std::clamp(y + (dice.chance(50) ? 1 : -1), 5, 34);
             }
             x += dice.between(2, 7);
         }
