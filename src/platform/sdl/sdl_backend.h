@@ -1,0 +1,108 @@
+// The real backend: an SDL2 window scaled by a whole factor, SDL2_ttf labels, SDL2_image
+// pictures, SDL2_mixer sound, and the message box on a helper thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/playfield.h"
+
+namespace pondrun {
+
+class FontCache;
+class SdlSound;
+
+class SdlBackend : public Backend {
+ public:
+  // Opens the display and creates the window, hidden until show_window(). icon_bmp_path may
+  // name a missing file: the window then has no icon. Throws FatalError with one line when
+  // there is no graphical display or SDL cannot start.
+  SdlBackend(const std::string& window_title, const std::string& icon_bmp_path);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // Reports a fault that ends the program: "pondrun: <message>" on stderr, and a message box
+  // when a display exists. Never fails itself.
+  static void report_fatal(const std::string& message);
+
+  // The whole factor the 601x433 field is enlarged by.
+  int scale() const { return scale_; }
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  uint64_t now_ms() override;
+  void wait_until(uint64_t deadline_ms) override;
+  void take_input(std::vector<InputEvent>& out) override;
+  void sleep_ms(uint32_t ms) override;
+  void show_window(const Playfield& field) override;
+  void present(const Playfield& field) override;
+  void present_sprite(const Playfield& field, int element) override;
+  void open_message_box(const std::string& title, const std::string& text) override;
+  bool message_box_closed(int32_t& result) override;
+  Picture load_picture(const std::string& path) override;
+  int32_t play_sound(const std::string& path, uint32_t flags) override;
+  float random() override;
+  std::string program_dir() override;
+
+ private:
+  struct PictureEntry {
+    SDL_Texture* texture = nullptr;
+    std::vector<uint32_t> argb;  // kept to make resized copies for stretched sprites
+    int width = 0, height = 0;
+  };
+  struct LabelText {
+    std::string caption;
+    Font font;
+    Color fore;
+    int wrap = 0;
+    SDL_Texture* texture = nullptr;  // nullptr for an empty caption
+    int width = 0, height = 0;       // texture pixels
+  };
+
+  void shutdown();
+  // Moves SDL's waiting events into pending_; true when one of them should end a wait.
+  bool pump();
+  bool translate(const SDL_Event& e);
+  void draw(const Playfield& field);
+  void draw_sprite(const Element& e);
+  void draw_label(const Element& e, size_t slot);
+  void draw_line(const Element& e);
+  SDL_Texture* stretched(int picture, int width, int height);
+  static int show_message_box(void* self);
+  void join_message_box();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  int scale_ = 1;
+  bool ttf_ = false;
+  std::unique_ptr<FontCache> fonts_;
+  std::unique_ptr<SdlSound> sound_;
+  std::deque<InputEvent> pending_;
+  const Playfield* last_field_ = nullptr;  // redrawn when the window is exposed
+  std::vector<PictureEntry> pictures_;
+  std::map<std::string, Picture> picture_ids_;
+  std::map<std::tuple<int, int, int>, SDL_Texture*> stretched_;
+  std::vector<LabelText> labels_;  // by element position
+  std::mt19937 rng_;
+
+  // The message box runs on box_thread_; box_done_ is set when it has returned.
+  uint32_t box_event_ = 0;
+  SDL_Thread* box_thread_ = nullptr;
+  std::atomic<bool> box_done_{false};
+  bool box_open_ = false;
+  std::string box_title_, box_text_;
+  SDL_Window* box_parent_ = nullptr;
+};
+
+}  // namespace pondrun

@@ -1,0 +1,47 @@
+// Fonts for labels: fontconfig finds the file, SDL2_ttf opens it at the window's scale.
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "platform/playfield.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace pondrun {
+
+struct FontMatch {
+  std::string file;    // empty when fontconfig has no font at all
+  std::string family;  // the family it chose, which differs from the one asked for on a fallback
+  bool embolden = false;  // bold was asked for but the face is not: SDL2_ttf thickens it
+};
+
+// The font file fontconfig picks for a family and weight. A family that is not installed
+// falls back to fontconfig's choice.
+FontMatch find_font(const std::string& family, bool bold);
+
+// The size in pixels of a font of that many points on a 96 dpi screen, at scale k.
+int font_pixels(int points, int k);
+
+// Breaks text into lines no wider than width pixels, at spaces only: a word wider than that
+// keeps a line of its own. Line breaks in the text stay.
+std::string wrap_words(TTF_Font* font, const std::string& text, int width);
+
+// Open fonts by family, weight and pixel size. Needs TTF_Init.
+class FontCache {
+ public:
+  FontCache() = default;
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  // The font for labels of that font at scale k, or nullptr when none can be opened (reported
+  // once on stderr; the label then shows its background only).
+  TTF_Font* get(const Font& font, int k);
+
+ private:
+  std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
+};
+
+}  // namespace pondrun

@@ -1,0 +1,87 @@
+// Font lookup for labels. Relies on the fonts installed with the game's build packages
+// (fonts-liberation answers for Arial).
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/sdl/sdl_text.h"
+
+namespace pondrun {
+namespace {
+
+TEST(FindFont, ArialComesFromAMetricCompatibleFamily) {
+  const FontMatch bold = find_font("Arial", true);
+  const FontMatch regular = find_font("Arial", false);
+  for (const FontMatch& m : {bold, regular}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(m.file)) << m.file;
+    EXPECT_TRUE(m.family == "Arial" || m.family == "Liberation Sans") << m.family;
+  }
+  EXPECT_NE(bold.file, regular.file);
+  EXPECT_FALSE(bold.embolden);
+}
+
+TEST(FindFont, AnUnknownFamilyFallsBackToSomeFont) {
+  const FontMatch m = find_font("Bangle", true);
+  EXPECT_TRUE(std::filesystem::is_regular_file(m.file)) << m.file;
+  EXPECT_NE(m.family, "Bangle");
+}
+
+TEST(FontPixels, PointsAt96DpiTimesTheScale) {
+  EXPECT_EQ(font_pixels(18, 1), 24);
+  EXPECT_EQ(font_pixels(18, 3), 72);
+  EXPECT_EQ(font_pixels(12, 2), 32);
+  EXPECT_EQ(font_pixels(8, 1), 11);  // 10.67 rounds up
+}
+
+TEST(FontCache, OpensEachFontOnceAtTheScaledSize) {
+  ASSERT_EQ(TTF_Init(), 0);
+  {
+    FontCache cache;
+    const Font arial{"Arial", 18, true};
+    TTF_Font* one = cache.get(arial, 1);
+    TTF_Font* two = cache.get(arial, 2);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(cache.get(arial, 1), one);
+    EXPECT_NE(one, two);
+    // Twice the scale, about twice the line height.
+    EXPECT_NEAR(TTF_FontHeight(two), 2 * TTF_FontHeight(one), 2);
+    EXPECT_NEAR(TTF_FontHeight(one), 27, 3);
+  }
+  TTF_Quit();
+}
+
+TEST(WrapWords, BreaksAtSpacesOnly) {
+  ASSERT_EQ(TTF_Init(), 0);
+  {
+    FontCache cache;
+    TTF_Font* font = cache.get(Font{"Arial", 18, true}, 1);
+    ASSERT_NE(font, nullptr);
+    int word = 0, pair = 0, h = 0;
+    TTF_SizeUTF8(font, "888", &word, &h);
+    TTF_SizeUTF8(font, "888 888", &pair, &h);
+    struct Case {
+      std::string text;
+      int width;
+      std::string expected;
+    };
+    const Case cases[] = {
+        {"888 888 888", pair, "888 888\n888"},
+        {"888 888 888", pair - 1, "888\n888\n888"},
+        {"888 888 888", 10000, "888 888 888"},
+        {"SCOREBOARD 8", word, "SCOREBOARD\n8"},  // too wide, but never split
+        {"888\n888 888", pair, "888\n888 888"},
+        {"888\r\n888", pair, "888\n888"},
+        {"", 10, ""},
+        {"Oyuna Başla", 10, "Oyuna\nBaşla"},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(wrap_words(font, c.text, c.width), c.expected) << c.text << " in " << c.width;
+    }
+  }
+  TTF_Quit();
+}
+
+}  // namespace
+}  // namespace pondrun

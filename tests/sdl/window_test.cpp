@@ -1,0 +1,425 @@
+// The backend in a real window, on the private X server the test runner starts (see
+// ../e2e/run_with_xvfb.sh): scale, drawing read back from the renderer, input, waiting, pictures
+// and the message box.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/sdl/sdl_backend.h"
+#include "test_files.h"
+
+namespace pondrun {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+constexpr uint32_t kBlack = 0xff000000, kGreen = 0xff008000, kTeal = 0xff00c0c0,
+                   kRed = 0xffff0000, kBlue = 0xff0000ff, kNavy = 0xff000080,
+                   kYellow = 0xffffff00, kWhite = 0xffffffff;
+
+Element element(ElementKind kind, float left, float top, float width, float height) {
+  Element e;
+  e.kind = kind;
+  e.left = left;
+  e.top = top;
+  e.width = width;
+  e.height = height;
+  return e;
+}
+
+Element shape(float left, float top, float width, float height, Color back) {
+  Element e = element(ElementKind::Shape, left, top, width, height);
+  e.back = back;
+  return e;
+}
+
+Element line(float left, float top, float width, Color fore, LineStyle style) {
+  Element e = element(ElementKind::Line, left, top, width, 0);
+  e.fore = fore;
+  e.style = style;
+  return e;
+}
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = std::make_unique<SdlBackend>("Pondrun window test", dir_.file("no-icon.bmp"));
+    k_ = backend_->scale();
+  }
+
+  // The frame as drawn, one 0xAARRGGBB word per window pixel.
+  void read_back() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(backend_->renderer(), &w, &h);
+    width_ = w;
+    frame_.assign(static_cast<size_t>(w) * h, 0);
+    ASSERT_EQ(SDL_RenderReadPixels(backend_->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                   frame_.data(), w * 4),
+              0)
+        << SDL_GetError();
+  }
+  // The window pixel at physical coordinates.
+  uint32_t at(int x, int y) const {
+    return frame_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  }
+  // Every window pixel of one field pixel has this colour.
+  void expect_field_pixel(int x, int y, uint32_t colour, const char* what) const {
+    for (int dy = 0; dy < k_; ++dy) {
+      for (int dx = 0; dx < k_; ++dx) {
+        EXPECT_EQ(at(x * k_ + dx, y * k_ + dy), colour)
+            << what << " at field (" << x << "," << y << ") + (" << dx << "," << dy << ")";
+      }
+    }
+  }
+  int count(int x0, int y0, int x1, int y1, uint32_t colour) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += at(x, y) == colour;
+    }
+    return n;
+  }
+
+  Element sprite(const std::string& file, float left, float top, float width, float height,
+                 bool stretch) {
+    Element e = element(ElementKind::Sprite, left, top, width, height);
+    e.stretch = stretch;
+    e.picture = backend_->load_picture(file);
+    return e;
+  }
+
+  test::ScratchDir dir_;
+  std::unique_ptr<SdlBackend> backend_;
+  int k_ = 1;
+  int width_ = 0;
+  std::vector<uint32_t> frame_;
+};
+
+TEST_F(SdlWindowTest, WindowIsHiddenUntilShownAndScaledByAWholeFactor) {
+  const char* expected = std::getenv("PONDRUN_EXPECTED_SCALE");
+  ASSERT_NE(expected, nullptr) << "run through run_with_xvfb.sh with a known screen size";
+  EXPECT_EQ(k_, std::atoi(expected));
+  SDL_Window* w = backend_->window();
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
+  EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "Pondrun window test");
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  EXPECT_EQ(ww, 601 * k_);
+  EXPECT_EQ(wh, 433 * k_);
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(backend_->renderer(), &info);
+  EXPECT_STREQ(info.name, "software");
+
+  Playfield field;
+  backend_->show_window(field);
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+  // Centred on the 1280x1024 screen.
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(w, &x, &y);
+  EXPECT_NEAR(x, (1280 - ww) / 2, 1);
+  EXPECT_NEAR(y, (1024 - wh) / 2, 1);
+}
+
+TEST_F(SdlWindowTest, ShapesLinesAndSpritesLandOnTheirPixels) {
+  // A 4x4 GIF: a ring of red with a transparent corner each, blue in the middle.
+  const std::string ring = dir_.file("ring.gif");
+  test::write_gif(ring, 4, 4, {{9, 9, 9}, {255, 0, 0}, {0, 0, 255}},
+                  {0, 1, 1, 0, 1, 2, 2, 1, 1, 2, 2, 1, 0, 1, 1, 0}, 0);
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 1500, 750, {0, 128, 0}));        // 100x50 px green
+  field.elements.push_back(shape(1200, 0, 300, 150, {255, 255, 255}));  // covers its corner
+  field.elements.push_back(shape(112.5f, 900, 300, 150, {0, 192, 192}));  // from x = 7.5 px
+  field.elements.push_back(sprite(ring, 300, 150, 60, 60, false));      // at (20,10)
+  field.elements.push_back(line(0, 3000, 1500, {255, 255, 255}, LineStyle::Solid));
+  field.elements.push_back(line(0, 3150, 600, {255, 0, 0}, LineStyle::Dashed));
+  Element hidden = shape(4500, 3000, 300, 300, {255, 0, 255});
+  hidden.visible = false;
+  field.elements.push_back(hidden);
+  backend_->show_window(field);
+  backend_->present(field);
+  read_back();
+
+  expect_field_pixel(0, 0, kGreen, "first shape");
+  expect_field_pixel(99, 49, kGreen, "first shape's far corner");
+  expect_field_pixel(100, 49, kBlack, "right of the first shape");
+  expect_field_pixel(85, 5, kWhite, "later shape on top");
+  expect_field_pixel(15, 65, kTeal, "teal shape");
+  if (k_ >= 2) {
+    // Half a field pixel is a whole window pixel at scale 2 and more.
+    EXPECT_EQ(at(15 * k_ / 2 - 1, 65 * k_), kBlack);
+    EXPECT_EQ(at((15 * k_ + 1) / 2, 65 * k_), kTeal);
+  }
+  expect_field_pixel(20, 10, kGreen, "transparent picture corner");
+  expect_field_pixel(21, 10, kRed, "picture ring");
+  expect_field_pixel(22, 12, kBlue, "picture middle");
+  expect_field_pixel(23, 13, kGreen, "transparent picture corner");
+  expect_field_pixel(24, 11, kGreen, "right of the picture");
+
+  expect_field_pixel(0, 200, kWhite, "solid line");
+  expect_field_pixel(99, 200, kWhite, "solid line end");
+  expect_field_pixel(100, 200, kBlack, "past the solid line");
+  expect_field_pixel(50, 199, kBlack, "above the solid line");
+  expect_field_pixel(50, 201, kBlack, "below the solid line");
+  for (int x = 0; x < 40; ++x) {
+    expect_field_pixel(x, 210, (x / 4) % 2 == 0 ? kRed : kBlack, "dashed line");
+  }
+  expect_field_pixel(301, 201, kBlack, "hidden shape");
+}
+
+TEST_F(SdlWindowTest, AStretchedSpriteKeepsItsThinLinesWhenShrunk) {
+  // 40x40 yellow one-pixel frame with a clear inside, shown in a 25 px square.
+  std::vector<uint8_t> frame(40 * 40, 0);
+  for (int i = 0; i < 40; ++i) {
+    frame[static_cast<size_t>(i)] = frame[static_cast<size_t>(39 * 40 + i)] = 1;
+    frame[static_cast<size_t>(i * 40)] = frame[static_cast<size_t>(i * 40 + 39)] = 1;
+  }
+  const std::string icon = dir_.file("frame.gif");
+  test::write_gif(icon, 40, 40, {{0, 0, 0}, {255, 255, 0}}, frame, 0);
+  Playfield field;
+  field.elements.push_back(sprite(icon, 3000, 150, 375, 375, true));  // (200,10) 25x25
+  backend_->show_window(field);
+  backend_->present(field);
+  read_back();
+  const int left = 200 * k_, top = 10 * k_, size = 25 * k_;
+  for (int i = 0; i < size; ++i) {
+    for (uint32_t p : {at(left + i, top), at(left + i, top + size - 1), at(left, top + i),
+                       at(left + size - 1, top + i)}) {
+      // Yellow blended over black: red and green alike and clearly lit, no blue.
+      EXPECT_GT((p >> 16) & 0xff, 0x50u) << i;
+      EXPECT_EQ((p >> 16) & 0xff, (p >> 8) & 0xff) << i;
+      EXPECT_EQ(p & 0xff, 0u) << i;
+    }
+  }
+  EXPECT_EQ(at(left + size / 2, top + size / 2), kBlack);
+  EXPECT_EQ(at(left + size, top + size / 2), kBlack);  // nothing past the square
+}
+
+TEST_F(SdlWindowTest, LabelTextIsSharpWrappedClippedAndRedrawnWhenTheCaptionChanges) {
+  Playfield field;
+  // 60x60 px at y 100: too narrow for the captions below, two lines of 18 point text high.
+  Element label = element(ElementKind::Label, 0, 1500, 900, 900);
+  label.back = {0, 0, 128};
+  label.fore = {255, 255, 0};
+  label.font = {"Arial", 18, true};
+  // One word, wider than the label: it stays on its line and is cut at the label's edge.
+  label.caption = "SCOREBOARD";
+  field.elements.push_back(label);
+  backend_->show_window(field);
+  backend_->present(field);
+  read_back();
+
+  const int x0 = 0, y0 = 100 * k_, x1 = 60 * k_, y1 = 160 * k_;
+  const int line = 28 * k_;  // a line of text and its spacing
+  const int lit = count(x0, y0, x1, y1, kYellow);
+  EXPECT_GT(lit, 40 * k_ * k_);
+  EXPECT_EQ(count(x0, y0 + line, x1, y1, kYellow), 0);  // no second line
+  EXPECT_EQ(count(x0, y0 + line, x1, y1, kNavy), (x1 - x0) * (y1 - y0 - line));
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x1; x < 200 * k_; ++x) ASSERT_EQ(at(x, y), kBlack) << x << "," << y;
+  }
+  if (k_ >= 2) {
+    // Drawn at the window's resolution, not enlarged: the edges of letters fall inside the
+    // k x k blocks of field pixels, not only between them.
+    int split = 0;
+    for (int y = y0; y + k_ <= y1; y += k_) {
+      for (int x = x0; x + k_ <= x1; x += k_) {
+        const uint32_t p = at(x, y);
+        bool uniform = true;
+        for (int d = 1; d < k_; ++d) uniform = uniform && at(x + d, y) == p && at(x, y + d) == p;
+        split += !uniform;
+      }
+    }
+    EXPECT_GT(split, 10);
+  }
+
+  // Words wrap at the label's width; the third line falls past the bottom and is cut off.
+  field.elements[0].caption = "888 888 888";
+  backend_->present(field);
+  read_back();
+  const int first = count(x0, y0, x1, y0 + line, kYellow);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(count(x0, y0 + line, x1, y0 + 2 * line, kYellow), first);  // the same word again
+  EXPECT_LT(count(x0, y0 + 2 * line, x1, y1, kYellow), first);
+  for (int x = 0; x < 200 * k_; ++x) ASSERT_EQ(at(x, y1), kBlack) << x;
+
+  field.elements[0].caption = "8";
+  backend_->present(field);
+  read_back();
+  const int one = count(x0, y0, x1, y1, kYellow);
+  EXPECT_GT(one, 0);
+  EXPECT_LT(one * 2, first);
+  field.elements[0].caption = "";
+  backend_->present(field);
+  read_back();
+  EXPECT_EQ(count(x0, y0, x1, y1, kNavy), (x1 - x0) * (y1 - y0));
+}
+
+TEST_F(SdlWindowTest, PicturesAreKeptByPathAndBadOnesFailEveryTime) {
+  const std::string good = dir_.file("good.gif");
+  test::write_gif(good, 5, 3, {{1, 2, 3}, {4, 5, 6}}, std::vector<uint8_t>(15, 1), -1);
+  const Picture a = backend_->load_picture(good);
+  EXPECT_EQ(a.width, 5);
+  EXPECT_EQ(a.height, 3);
+  EXPECT_GE(a.id, 0);
+  EXPECT_EQ(backend_->load_picture(good).id, a.id);
+  const std::string missing = dir_.file("missing.gif");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_THROW(backend_->load_picture(missing), FatalError);
+  }
+  // Appearing later, it loads on its next use.
+  test::write_gif(missing, 2, 2, {{1, 2, 3}, {4, 5, 6}}, std::vector<uint8_t>(4, 0), -1);
+  const Picture b = backend_->load_picture(missing);
+  EXPECT_NE(b.id, a.id);
+  EXPECT_EQ(b.width, 2);
+}
+
+SDL_Event key_down(SDL_Keycode sym, uint16_t mod, bool repeat = false) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.repeat = repeat;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+TEST_F(SdlWindowTest, InputArrivesInOrderWithUnknownKeysSkipped) {
+  std::vector<SDL_Event> events = {key_down(SDLK_UP, KMOD_LSHIFT), key_down(SDLK_F13, 0),
+                                   key_down(SDLK_UP, 0, true), key_down(SDLK_q, KMOD_LCTRL)};
+  SDL_Event up{};
+  up.type = SDL_KEYUP;
+  up.key.keysym.sym = SDLK_LEFT;
+  events.push_back(up);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  events.push_back(quit);
+  for (SDL_Event& e : events) SDL_PushEvent(&e);
+
+  const auto start = Clock::now();
+  backend_->wait_until(backend_->now_ms() + 5000);
+  EXPECT_LT(ms_since(start), 1000);  // input was waiting
+  std::vector<InputEvent> in;
+  backend_->take_input(in);
+  ASSERT_EQ(in.size(), 4u);
+  EXPECT_EQ(in[0].kind, InputEvent::Kind::KeyDown);
+  EXPECT_EQ(in[0].key, vk::Up);
+  EXPECT_EQ(in[0].shift, 1);
+  EXPECT_EQ(in[1].key, vk::Up);  // a repeat counts as a press
+  EXPECT_EQ(in[1].shift, 0);
+  EXPECT_EQ(in[2].key, vk::Q);
+  EXPECT_EQ(in[2].shift, 2);
+  EXPECT_EQ(in[3].kind, InputEvent::Kind::Close);
+  in.clear();
+  backend_->take_input(in);
+  EXPECT_TRUE(in.empty());
+}
+
+TEST_F(SdlWindowTest, WaitingEndsAtTheDeadlineOrAtInputNeverEarly) {
+  Playfield field;
+  backend_->show_window(field);
+  backend_->present(field);
+  std::vector<InputEvent> in;
+  backend_->take_input(in);  // whatever showing the window brought
+  in.clear();
+
+  for (uint64_t wait : {1u, 17u, 120u}) {
+    const uint64_t deadline = backend_->now_ms() + wait;
+    backend_->wait_until(deadline);
+    EXPECT_GE(backend_->now_ms(), deadline) << wait;
+    EXPECT_LT(backend_->now_ms(), deadline + 500) << wait;
+  }
+  const uint64_t past = backend_->now_ms();
+  backend_->wait_until(past - 1);  // already due
+
+  // A key from another thread wakes the wait long before its deadline.
+  std::thread presser([] {
+    SDL_Delay(100);
+    SDL_Event e = key_down(SDLK_SPACE, 0);
+    SDL_PushEvent(&e);
+  });
+  const auto start = Clock::now();
+  backend_->wait_until(backend_->now_ms() + 10000);
+  const double waited = ms_since(start);
+  presser.join();
+  EXPECT_GE(waited, 90);
+  EXPECT_LT(waited, 3000);
+  backend_->take_input(in);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].key, vk::Space);
+}
+
+TEST_F(SdlWindowTest, SleepHandlesNoInputAndKeepsItForAfter) {
+  SDL_Event e = key_down(SDLK_LEFT, 0);
+  SDL_PushEvent(&e);
+  const uint64_t start = backend_->now_ms();
+  backend_->sleep_ms(150);
+  EXPECT_GE(backend_->now_ms() - start, 150u);
+  std::vector<InputEvent> in;
+  backend_->take_input(in);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].key, vk::Left);
+}
+
+TEST_F(SdlWindowTest, MessageBoxReturnsAtOnceAndReportsOkWhenClosed) {
+  const char* press = std::getenv("PONDRUN_PRESS_DIALOG");
+  ASSERT_NE(press, nullptr) << "run through run_with_xvfb.sh";
+  Playfield field;
+  backend_->show_window(field);
+  backend_->present(field);
+
+  const auto start = Clock::now();
+  backend_->open_message_box("Pondrun window test", "Oyuna Başla? İyi şanslar!");
+  EXPECT_LT(ms_since(start), 500);
+  int32_t result = -5;
+  EXPECT_FALSE(backend_->message_box_closed(result));
+  EXPECT_EQ(result, -5);
+  // The loop keeps running meanwhile: waits end at their deadlines.
+  const uint64_t deadline = backend_->now_ms() + 50;
+  backend_->wait_until(deadline);
+  EXPECT_GE(backend_->now_ms(), deadline);
+  EXPECT_FALSE(backend_->message_box_closed(result));
+
+  // Press Return on the box from outside, as a player would.
+  ASSERT_EQ(std::system(press), 0);
+  const auto closing = Clock::now();
+  while (!backend_->message_box_closed(result) && ms_since(closing) < 5000) {
+    backend_->wait_until(backend_->now_ms() + 10000);
+  }
+  EXPECT_LT(ms_since(closing), 5000);
+  EXPECT_EQ(result, 1);
+  // And the next box opens as well.
+  backend_->open_message_box("Pondrun window test", "Again");
+  ASSERT_EQ(std::system(press), 0);
+  const auto again = Clock::now();
+  while (!backend_->message_box_closed(result) && ms_since(again) < 5000) {
+    backend_->wait_until(backend_->now_ms() + 10000);
+  }
+  EXPECT_EQ(result, 1);
+}
+
+TEST_F(SdlWindowTest, RandomNumbersStayBelowOneAndProgramDirIsThisTestsFolder) {
+  float low = 1, high = 0;
+  for (int i = 0; i < 10000; ++i) {
+    const float r = backend_->random();
+    ASSERT_GE(r, 0.0f);
+    ASSERT_LT(r, 1.0f);
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  EXPECT_LT(low, 0.01f);
+  EXPECT_GT(high, 0.99f);
+  const std::string dir = backend_->program_dir();
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/sdl_window_tests")) << dir;
+  EXPECT_NE(dir.back(), '/');
+}
+
+}  // namespace
+}  // namespace pondrun
