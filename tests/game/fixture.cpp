@@ -94,4 +94,80 @@ std::string GameTest::PictureName(Sprite s) const {
   return rel.string();
 }
 
+std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::vector<std::string> JournalBackend::Entries(const std::string& prefix) const {
+  std::vector<std::string> found;
+  for (const std::string& e : journal) {
+    if (e.rfind(prefix, 0) == 0) found.push_back(e);
+  }
+  return found;
+}
+
+void JournalBackend::sleep_ms(uint32_t ms) {
+  journal.push_back("pause " + std::to_string(ms));
+  if (on_pause) on_pause(ms);
+  HeadlessBackend::sleep_ms(ms);
+}
+
+void JournalBackend::present(const Playfield& field) {
+  journal.push_back("repaint");
+  HeadlessBackend::present(field);
+}
+
+void JournalBackend::present_sprite(const Playfield& field, int element) {
+  journal.push_back("sprite " + FileName(picture_path(field.at(element).picture.id)));
+  HeadlessBackend::present_sprite(field, element);
+}
+
+void JournalBackend::open_message_box(const std::string& title, const std::string& text) {
+  journal.push_back("prompt");
+  HeadlessBackend::open_message_box(title, text);
+}
+
+Picture JournalBackend::load_picture(const std::string& path) {
+  journal.push_back("load " + FileName(path));
+  return HeadlessBackend::load_picture(path);
+}
+
+int32_t JournalBackend::play_sound(const std::string& path, uint32_t flags) {
+  journal.push_back("sound " + FileName(path));
+  if (on_sound) on_sound(FileName(path));
+  return HeadlessBackend::play_sound(path, flags);
+}
+
+Program::Program(const ProgramDir& dir) : hb(dir.path()), game(hb) {}
+
+bool Program::Press(int16_t key) {
+  hb.press(key, hb.now_ms());
+  return game.loop.run_for(0);
+}
+
+void Program::StopTimers() {
+  for (Timer* t : {&game.collisionTimer, &game.gameTimer, &game.roadTimer, &game.riverTimer,
+                   &game.snakeTimer, &game.scoreTimer}) {
+    t->Enabled(false);
+  }
+}
+
+void Program::Elapse(uint32_t ms) {
+  hb.HeadlessBackend::sleep_ms(ms);
+  hb.pauses.pop_back();  // not a pause of the game's
+}
+
+bool Program::StartStill() {
+  if (!Start()) return false;
+  StopTimers();
+  hb.journal.clear();
+  return true;
+}
+
+void RulesTest::StartStill() { ASSERT_TRUE(p.StartStill()); }
+
+std::vector<std::string> Program::SoundNames() const {
+  std::vector<std::string> names;
+  for (const auto& s : hb.sounds) names.push_back(FileName(s.path));
+  return names;
+}
+
 }  // namespace pondrun::testing
