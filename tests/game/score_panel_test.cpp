@@ -62,7 +62,7 @@ TEST_F(ScorePanelTest, LifeIconsShowTheSpareLives) {
                         {3, "11000"}, {4, "11100"},    {5, "11110"},  {6, "11111"},
                         {7, "11111"}, {100, "11111"}};
   StartStill();
-  const char* const before = "01011";
+  const char* const before = "10100";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lives);
     for (int i = 0; i <= 4; ++i) g.imgLife(i).Visible(before[i] == '1');
