@@ -13,6 +13,12 @@ namespace {
 using HopTest = RulesTest;
 using Journal = std::vector<std::string>;
 
+// The hops, to be named in tables of cases.
+void HopUp(frmPondrun& g) { g.HopUp(); }
+void HopDown(frmPondrun& g) { g.HopDown(); }
+void HopLeft(frmPondrun& g) { g.HopLeft(); }
+void HopRight(frmPondrun& g) { g.HopRight(); }
+
 TEST_F(HopTest, AHopThatMovesShowsJumpAndLandingPlaysTheHopSoundAndScoresByDirection) {
   struct Case {
     const char* what;
@@ -80,15 +86,15 @@ TEST_F(HopTest, DownThenUpScores150AndComesBack) {
 TEST_F(HopTest, ARefusedHopClearsTheRideAndLetsEventsRunButChangesNothingElse) {
   struct Case {
     const char* what;
-    void (frmPondrun::*hop)();
+    void (*hop)(frmPondrun&);
     float top, left;
   };
   const Case cases[] = {
-      {"down on the start strip", &frmPondrun::HopDown, 5760, 4200},
-      {"left at 0", &frmPondrun::HopLeft, 2160, 0},
-      {"left when carried beyond the left edge", &frmPondrun::HopLeft, 2160, -525},
-      {"right at 8400", &frmPondrun::HopRight, 2160, 8400},
-      {"right when carried beyond 8400", &frmPondrun::HopRight, 2160, 8400.5f},
+      {"down on the start strip", HopDown, 5760, 4200},
+      {"left at 0", HopLeft, 2160, 0},
+      {"left when carried beyond the left edge", HopLeft, 2160, -525},
+      {"right at 8400", HopRight, 2160, 8400},
+      {"right when carried beyond 8400", HopRight, 2160, 8400.5f},
   };
   StartStill();
   const Picture stored = p.Frog().GetPicture();
@@ -103,7 +109,7 @@ TEST_F(HopTest, ARefusedHopClearsTheRideAndLetsEventsRunButChangesNothingElse) {
     p.Elapse(100);  // the score tick falls due
     p.hb.journal.clear();
 
-    (g.*c.hop)();
+    c.hop(g);
 
     EXPECT_EQ(g.lblScore.Caption(), " 345");  // the tick ran inside the hop
     g.scoreTimer.Enabled(false);
@@ -120,12 +126,12 @@ TEST_F(HopTest, ARefusedHopClearsTheRideAndLetsEventsRunButChangesNothingElse) {
 TEST_F(HopTest, WaitingKeysTicksAndNewGamesRunInsideTheHop) {
   struct Case {
     const char* what;
-    void (frmPondrun::*hop)();
+    void (*hop)(frmPondrun&);
     std::function<void(Program&)> arrange;
     std::function<void(Program&)> check;
   };
   const Case cases[] = {
-      {"a key", &frmPondrun::HopLeft,
+      {"a key", HopLeft,
        [](Program& q) { q.hb.press(vk::Up, q.hb.now_ms()); },
        [](Program& q) {
          EXPECT_EQ(q.Frog().Top(), 5160);
@@ -133,7 +139,7 @@ TEST_F(HopTest, WaitingKeysTicksAndNewGamesRunInsideTheHop) {
          EXPECT_EQ(q.SoundNames(), (std::vector<std::string>{"Hop.wav", "Hop.wav"}));
          EXPECT_EQ(q.game.lngScore, 101);
        }},
-      {"a collision tick that finds a car on the landing square", &frmPondrun::HopUp,
+      {"a collision tick that finds a car on the landing square", HopUp,
        [](Program& q) {
          q.game.imgCar(9).Left(4000);  // shown, in the lane 5160
          q.game.collisionTimer.Enabled(true);
@@ -144,7 +150,7 @@ TEST_F(HopTest, WaitingKeysTicksAndNewGamesRunInsideTheHop) {
          EXPECT_EQ(q.game.intLives, 3);
          EXPECT_EQ(q.Frog().Top(), 5760);
        }},
-      {"Space", &frmPondrun::HopUp,
+      {"Space", HopUp,
        [](Program& q) {
          q.game.intLives = 2;
          q.hb.press(vk::Space, q.hb.now_ms());
@@ -160,7 +166,7 @@ TEST_F(HopTest, WaitingKeysTicksAndNewGamesRunInsideTheHop) {
     Program q(dir);
     ASSERT_TRUE(q.StartStill());
     c.arrange(q);
-    (q.game.*c.hop)();
+    c.hop(q.game);
     c.check(q);
   }
 }
