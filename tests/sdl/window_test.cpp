@@ -262,6 +262,31 @@ TEST_F(SdlWindowTest, LabelTextIsSharpWrappedClippedAndRedrawnWhenTheCaptionChan
   EXPECT_EQ(count(x0, y0, x1, y1, kNavy), (x1 - x0) * (y1 - y0));
 }
 
+TEST_F(SdlWindowTest, AnExposedWindowGetsItsLastFrameBack) {
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 1500, 750, {0, 128, 0}));
+  backend_->show_window(field);
+  backend_->present(field);
+  // The window loses its pixels, as when another window covered it.
+  SDL_SetRenderDrawColor(backend_->renderer(), 255, 0, 0, 255);
+  SDL_RenderClear(backend_->renderer());
+  SDL_RenderPresent(backend_->renderer());
+  read_back();
+  ASSERT_EQ(at(0, 0), kRed);
+
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(backend_->window());
+  SDL_PushEvent(&exposed);
+  std::vector<InputEvent> in;
+  backend_->take_input(in);
+  EXPECT_TRUE(in.empty());  // not input for the game
+  read_back();
+  expect_field_pixel(0, 0, kGreen, "shape drawn again");
+  expect_field_pixel(100, 0, kBlack, "background drawn again");
+}
+
 TEST_F(SdlWindowTest, PicturesAreKeptByPathAndBadOnesFailEveryTime) {
   const std::string good = dir_.file("good.gif");
   test::write_gif(good, 5, 3, {{1, 2, 3}, {4, 5, 6}}, std::vector<uint8_t>(15, 1), -1);

@@ -91,16 +91,23 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     : rng_(std::random_device{}()) {
   ensure_utf8_locale();
   // Drawing: the software renderer straight into the window's X11 image. Measured under Xvfb
-  // with the game's 601x433 field scaled 2x, 35 sprites redrawn 12 times a second: about
-  // 0.4 CPU-seconds per 20 s and 11.5 MB resident, against about 100 MB and several threads
-  // for the OpenGL renderer on Mesa's llvmpipe, with identical pictures. Without the hint the
-  // software renderer would still go through an OpenGL framebuffer and load Mesa.
+  // at scale 2 (1202x866) with 35 moving sprites, shapes and a label redrawn 12 times a second
+  // for 20 s: 0.74 CPU-seconds, 21 MB resident, 2 threads; the OpenGL renderer on Mesa's
+  // llvmpipe took 1.77 CPU-seconds, 119 MB and 10 threads for the same frames. Without this
+  // hint the software renderer would still draw through an OpenGL framebuffer and load Mesa.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (!env_set("SDL_VIDEODRIVER")) {
+    // Nothing to connect to: say so before any library prints its own complaints.
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) throw FatalError(no_display_message());
+    // Without a Wayland display only X11 can work; trying Wayland too would only add noise.
+    if (!env_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     const std::string error = SDL_GetError();
     SDL_Quit();
-    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) throw FatalError(no_display_message());
+    // Unless a driver was chosen by hand, failing here means the display cannot be reached.
+    if (!env_set("SDL_VIDEODRIVER")) throw FatalError(no_display_message());
     throw FatalError("Pondrun cannot start its display: " + error);
   }
   try {
@@ -120,7 +127,10 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
                                SDL_WINDOWPOS_CENTERED, kFieldWidthPixels * scale_,
                                kFieldHeightPixels * scale_, SDL_WINDOW_HIDDEN);
     if (!window_) throw FatalError(std::string("Cannot create the window: ") + SDL_GetError());
-    if (SDL_Surface* icon = SDL_LoadBMP(icon_bmp_path.c_str())) {
+    // A relative icon path is taken from the program's folder, wherever it is started from.
+    std::string icon_path = icon_bmp_path;
+    if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
+    if (SDL_Surface* icon = SDL_LoadBMP(icon_path.c_str())) {
       SDL_SetWindowIcon(window_, icon);
       SDL_FreeSurface(icon);
     }

@@ -24,8 +24,9 @@ class SdlSound;
 
 class SdlBackend : public Backend {
  public:
-  // Opens the display and creates the window, hidden until show_window(). icon_bmp_path may
-  // name a missing file: the window then has no icon. Throws FatalError with one line when
+  // Opens the display and creates the window, hidden until show_window(). icon_bmp_path, if
+  // relative, is in the program's folder; it may name a missing file: the window then has no
+  // icon. Throws FatalError with one line when
   // there is no graphical display or SDL cannot start.
   SdlBackend(const std::string& window_title, const std::string& icon_bmp_path);
   ~SdlBackend() override;
