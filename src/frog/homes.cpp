@@ -1,4 +1,5 @@
 // Home bays and levels: settling a frog, counting full bays, completing a level.
+#include "frog/counts.h"
 #include "shell/frmPondrun.h"
 
 namespace pondrun {
@@ -60,12 +61,12 @@ void frmPondrun::CheckHomes() {
 }
 
 void frmPondrun::NextLevel() {
-  lngScore = add_long(lngScore, 1000);
-  intLevel = add_integer(intLevel, 1);
+  lngScore = add_capped_long(lngScore, 1000);
+  intLevel = add_capped_integer(intLevel, 1);
   intBonusLevels = add_integer(intBonusLevels, 1);
   if (intBonusLevels == 3) {
     intBonusLevels = 0;
-    intLives = add_integer(intLives, 1);
+    intLives = add_capped_integer(intLives, 1);
   }
   for (Timer* t : {&roadTimer, &riverTimer}) {
     t->Interval(t->Interval() - kIntervalStepMs);

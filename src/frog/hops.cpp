@@ -1,4 +1,5 @@
 // The frog: placing a new one on the start square, and the four hops.
+#include "frog/counts.h"
 #include "shell/frmPondrun.h"
 
 namespace pondrun {
@@ -63,7 +64,7 @@ void frmPondrun::Hop(const HopRule& rule) {
   if (moves) {
     ShowPicture(frog, rule.jump);
     blnSoundOk = PlayWaveFile(ProgramFile("Hop.wav"), -1);
-    lngScore = add_long(lngScore, rule.points);
+    lngScore = add_capped_long(lngScore, rule.points);
     const float moved = (rule.vertical ? frog.Top() : frog.Left()) + rule.direction * kHopStep;
     if (rule.vertical) {
       frog.Top(moved);

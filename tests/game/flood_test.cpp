@@ -123,5 +123,50 @@ TEST_F(FloodTest, KeysAroundTheBaysAndLevelChangesNeverBreakTheGame) {
   EXPECT_EQ(g.roadTimer.Interval(), 50);
 }
 
+// A key macro completes a level every few seconds: left running for days it would take the
+// level count, and in the end the lives and the score, past their types' greatest values.
+// They stop there instead, and the game goes on.
+TEST_F(FloodTest, CountsThatPlayRaisesWithoutEndStopAtTheirGreatestValues) {
+  constexpr int16_t kMaxInteger = 32767;
+  constexpr int32_t kMaxLong = 2147483647;
+  struct Case {
+    const char* what;
+    int16_t level, lives, bonus;
+    int32_t score;
+    bool fifth_bay;  // the up key fills the fifth bay; otherwise it is a plain hop
+    int16_t want_level, want_lives;
+    int32_t want_score;
+  };
+  const Case cases[] = {
+      {"the level count", kMaxInteger, 3, 0, 0, true, kMaxInteger, 3, 1000},
+      {"the lives", 9, kMaxInteger, 2, 0, true, 10, kMaxInteger, 1000},
+      {"the score, by a level", 9, 3, 0, kMaxLong - 999, true, 10, 3, kMaxLong},
+      {"the score, by a hop", 0, 3, 0, kMaxLong - 99, false, 0, 3, kMaxLong},
+      {"just below the greatest score", 0, 3, 0, kMaxLong - 100, false, 0, 3, kMaxLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program q(dir);
+    ASSERT_TRUE(q.StartStill());
+    frmPondrun& f = q.game;
+    f.intLevel = c.level;
+    f.intLives = c.lives;
+    f.intBonusLevels = c.bonus;
+    f.lngScore = c.score;
+    if (c.fifth_bay) {
+      for (int k = 1; k <= 4; ++k) {
+        f.intHomeFull[k] = -1;
+        f.intFrogHome[k] = 1;
+      }
+      q.Frog().Top(1560);
+      q.Frog().Left(600);
+    }
+    EXPECT_NO_THROW(q.Press(vk::Up));
+    EXPECT_EQ(f.intLevel, c.want_level);
+    EXPECT_EQ(f.intLives, c.want_lives);
+    EXPECT_EQ(f.lngScore, c.want_score);
+  }
+}
+
 }  // namespace
 }  // namespace pondrun::testing
