@@ -1,0 +1,68 @@
+// How fast the headless backend plays the game: game seconds simulated per wall second, for
+// unattended play (the timers alone) and for the soak (the bot at the keys, the referee
+// checking every event). The counter "x_real_time" is that ratio; the goal is 20,000.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/headless/headless.h"
+#include "shell/frmPondrun.h"
+#include "soak.h"
+
+namespace {
+
+using namespace pondrun;
+
+// The game's pictures lie beside this program, where the build puts them.
+std::string program_dir() {
+  return std::filesystem::canonical("/proc/self/exe").parent_path().string();
+}
+
+constexpr uint64_t kGameSecondMs = 1000;
+
+void report(benchmark::State& state, uint64_t game_ms) {
+  state.counters["x_real_time"] =
+      benchmark::Counter(static_cast<double>(game_ms) / 1000.0, benchmark::Counter::kIsRate);
+}
+
+// Nobody at the keys: the frog waits on the start strip while the traffic, the snake and the
+// score panel run, as after the prompt has been closed.
+void BM_UnattendedPlay(benchmark::State& state) {
+  HeadlessBackend backend(program_dir(), 1);
+  frmPondrun game(backend);
+  if (!game.Start()) {
+    state.SkipWithError("the game ended during start-up");
+    return;
+  }
+  uint64_t game_ms = 0;
+  for (auto _ : state) {
+    game.loop.run_for(kGameSecondMs);
+    game_ms += kGameSecondMs;
+    // The records a test would read grow for as long as the game runs.
+    backend.sprite_repaints.clear();
+    backend.loaded_pictures.clear();
+  }
+  report(state, game_ms);
+}
+BENCHMARK(BM_UnattendedPlay)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The soak: the bot plays (careful and careless, games over and new games) and the referee
+// checks every event.
+void BM_SoakBot(benchmark::State& state) {
+  soak::Soak run(program_dir(), 1);
+  run.start();
+  uint64_t game_ms = 0;
+  for (auto _ : state) {
+    run.play_for(kGameSecondMs);
+    game_ms += kGameSecondMs;
+  }
+  report(state, game_ms);
+  state.counters["games"] = static_cast<double>(run.tally().games_over);
+}
+BENCHMARK(BM_SoakBot)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
