@@ -1,5 +1,4 @@
 // Home bays and levels: settling a frog, counting full bays, completing a level.
-#include "frog/counts.h"
 #include "shell/frmPondrun.h"
 
 namespace pondrun {

@@ -1,5 +1,4 @@
 // The frog: placing a new one on the start square, and the four hops.
-#include "frog/counts.h"
 #include "shell/frmPondrun.h"
 
 namespace pondrun {

@@ -2,6 +2,7 @@
 // ends the program, "rounded" is to nearest with halves to even, "rounded down" is floor.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,6 +36,18 @@ inline int32_t add_long(int32_t a, int32_t b) {
     overflow();
   }
   return static_cast<int32_t>(sum);
+}
+
+// The counts that play raises without end (score, level, lives) stop at their greatest value
+// instead: a key macro left running for days would otherwise carry them past it, and an
+// overflow ends the program. The amounts added are never negative.
+inline int16_t add_capped_integer(int16_t count, int16_t amount) {
+  const int32_t sum = int32_t{count} + amount;
+  return static_cast<int16_t>(std::min<int32_t>(sum, std::numeric_limits<int16_t>::max()));
+}
+inline int32_t add_capped_long(int32_t count, int32_t amount) {
+  const int64_t sum = int64_t{count} + amount;
+  return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
 }
 
 // A number as the player reads it: one sign position (blank or "-"), then the digits.
