@@ -72,7 +72,8 @@ void end_child_processes() {
     char state = 0;
     long ppid = 0;
     if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == self) {
-      kill(static_cast<pid_t>(std::stol(name)), SIGTERM);
+      // SIGKILL: the child inherits the helper thread's signal mask, which blocks SIGTERM.
+      kill(static_cast<pid_t>(std::stol(name)), SIGKILL);
     }
   }
 }
