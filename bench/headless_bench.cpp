@@ -46,7 +46,7 @@ void BM_UnattendedPlay(benchmark::State& state) {
   }
   report(state, game_ms);
 }
-BENCHMARK(BM_UnattendedPlay)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_UnattendedPlay)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->UseRealTime();
 
 // The soak: the bot plays (careful and careless, games over and new games) and the referee
 // checks every event.
@@ -61,7 +61,7 @@ void BM_SoakBot(benchmark::State& state) {
   report(state, game_ms);
   state.counters["games"] = static_cast<double>(run.tally().games_over);
 }
-BENCHMARK(BM_SoakBot)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SoakBot)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

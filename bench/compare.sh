@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The game against the bare SDL2 reference program, side by side on a private X server, and the
+# headless backend's speed. Prints every figure with its ratio to the reference and its goal.
+#
+#   bench/compare.sh BUILD_DIR
+#
+# BUILD_DIR is a build with the benchmarks (the default); its bin/ holds pondrun,
+# pondrun_reference, pondrun_window_wait, pondrun_loop_probe and pondrun_headless_bench.
+# Needs Xvfb, xdotool and the XTest library (installed with xdotool).
+# PONDRUN_BENCH_SECONDS sets the length of the CPU window (default 60), PONDRUN_BENCH_STARTS
+# the number of start-ups timed for each program (default 7).
+set -euo pipefail
+
+[ $# -eq 1 ] || { sed -n '4,10p' "$0"; exit 2; }
+bin=$(cd "$1/bin" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+seconds=${PONDRUN_BENCH_SECONDS:-60}
+starts=${PONDRUN_BENCH_STARTS:-7}
+for program in pondrun pondrun_reference pondrun_window_wait pondrun_loop_probe \
+  pondrun_headless_bench; do
+  [ -x "$bin/$program" ] || { echo "compare.sh: $bin/$program is missing: build it first" >&2; exit 2; }
+done
+
+# A private X server on a free display, stopped on exit (helpers shared with the e2e tests).
+. "$here/../tests/e2e/xvfb_lib.sh"
+start_xvfb 1280x1024x24
+work=$XVFB_DIR
+export SDL_AUDIODRIVER=dummy
+waiters=()
+cleanup() {
+  local p
+  for p in "${waiters[@]}"; do kill "$p" 2>/dev/null || true; done
+  stop_xvfb
+}
+trap cleanup EXIT
+tick=$(getconf CLK_TCK)
+
+# launch NAME [--dialog] -- PROGRAM ARGS: starts PROGRAM through pondrun_window_wait and waits
+# until its first window (or dialog) is mapped; sets PID, WINDOW and MS.
+launch() {
+  local name=$1
+  shift
+  local out="$work/$name.out" i
+  : >"$out"
+  "$bin/pondrun_window_wait" "$@" >"$out" 2>"$work/$name.err" &
+  WAITER=$!
+  waiters+=("$WAITER")
+  for i in $(seq 1 300); do
+    grep -q 'ms=' "$out" && break
+    kill -0 "$WAITER" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q 'ms=' "$out" || { cat "$work/$name.err" >&2; echo "compare.sh: $name showed no window" >&2; exit 1; }
+  PID=$(sed -n 's/.*pid=\([0-9]*\).*/\1/p' "$out")
+  WINDOW=$(sed -n 's/.*window=\(0x[0-9a-f]*\).*/\1/p' "$out")
+  MS=$(sed -n 's/.*ms=\([0-9.]*\).*/\1/p' "$out")
+}
+
+# start_game: the game up to its prompt, then the prompt closed; sets GAME_PID, GAME_WINDOW,
+# GAME_WAITER and GAME_MS (start-up to the prompt shown).
+start_game() {
+  launch game --dialog -- "$bin/pondrun"
+  GAME_PID=$PID GAME_MS=$MS GAME_WAITER=$WAITER
+  sleep 0.2  # the box reacts once it is drawn
+  xdotool key --window "$WINDOW" Return 2>/dev/null
+  GAME_WINDOW=$(xdotool search --sync --onlyvisible --name '^ZELTANA - PONDRUN$' 2>/dev/null | head -n 1)
+}
+# Esc, pressed only: the program ends on the press, and its window is gone before a release.
+press_escape() { xdotool keydown --window "$1" Escape 2>/dev/null; }
+stop_game() {
+  press_escape "$GAME_WINDOW"
+  wait "$GAME_WAITER" || { echo "compare.sh: the game did not end with status 0 on Esc" >&2; exit 1; }
+}
+
+cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
+threads() { awk '/^Threads:/ {print $2}' "/proc/$1/status"; }
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# ratio A B: A / B with two decimals.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
+# verdict VALUE OP LIMIT: "met" or "MISSED".
+verdict() { awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN {ok = (op == "<=") ? v <= l : (op == "<") ? v < l : v >= l; print ok ? "met" : "MISSED"}'; }
+
+echo "== Headless backend: game seconds simulated per wall second"
+"$bin/pondrun_headless_bench" 2>/dev/null | tee "$work/headless.txt" | grep BM_
+speed() {
+  sed -n "s/^$1.*x_real_time=\([0-9.]*\)\([kM]\{0,1\}\)\/s.*/\1 \2/p" "$work/headless.txt" |
+    awk '{m = ($2 == "k") ? 1e3 : ($2 == "M") ? 1e6 : 1; printf "%.0f", $1 * m}'
+}
+unattended_x=$(speed BM_UnattendedPlay)
+soak_x=$(speed BM_SoakBot)
+
+echo "== Start-up, $starts times each: launch to the start prompt (game) or to the window (reference)"
+game_starts=() reference_starts=()
+for _ in $(seq 1 "$starts"); do
+  start_game
+  game_starts+=("$GAME_MS")
+  stop_game
+  launch reference -- "$bin/pondrun_reference" --seconds 0.5
+  reference_starts+=("$MS")
+  wait "$WAITER"
+done
+echo "game:      ${game_starts[*]} ms"
+echo "reference: ${reference_starts[*]} ms"
+game_start=$(printf '%s\n' "${game_starts[@]}" | median)
+reference_start=$(printf '%s\n' "${reference_starts[@]}" | median)
+
+echo "== Unattended play, both at once for $seconds s: CPU and peak memory"
+start_game
+launch reference -- "$bin/pondrun_reference" --seconds $((seconds + 60))
+REFERENCE_PID=$PID REFERENCE_WINDOW=$WINDOW REFERENCE_WAITER=$WAITER
+sleep 5  # past the start-up of both
+game_cpu0=$(cpu_ticks "$GAME_PID") reference_cpu0=$(cpu_ticks "$REFERENCE_PID")
+t0=$(date +%s.%N)
+sleep "$seconds"
+game_cpu1=$(cpu_ticks "$GAME_PID") reference_cpu1=$(cpu_ticks "$REFERENCE_PID")
+t1=$(date +%s.%N)
+game_kb=$(peak_kb "$GAME_PID") reference_kb=$(peak_kb "$REFERENCE_PID")
+echo "threads: game $(threads "$GAME_PID"), reference $(threads "$REFERENCE_PID")"
+stop_game
+press_escape "$REFERENCE_WINDOW"
+wait "$REFERENCE_WAITER"
+per_minute() { awk -v c0="$1" -v c1="$2" -v t0="$t0" -v t1="$t1" -v hz="$tick" 'BEGIN {printf "%.2f", (c1 - c0) / hz / (t1 - t0) * 60}'; }
+game_cpu=$(per_minute "$game_cpu0" "$game_cpu1")
+reference_cpu=$(per_minute "$reference_cpu0" "$reference_cpu1")
+
+echo "== The real loop under X: tick lateness, pauses, key press to presented frame"
+"$bin/pondrun_loop_probe" --seconds 30 --keys 100 --pauses 6 | tee "$work/probe.txt"
+worst_tick=$(sed -n 's/.*late mean \([0-9.]*\) ms.*/\1/p' "$work/probe.txt" | sort -n | tail -n 1)
+bursts=$(sed -n 's/.*timers with a burst after a pause: \([0-9]*\).*/\1/p' "$work/probe.txt")
+key_mean=$(sed -n 's/^key_to_frame.*mean \([0-9.]*\) ms.*/\1/p' "$work/probe.txt")
+key_max=$(sed -n 's/^key_to_frame.*max \([0-9.]*\) ms.*/\1/p' "$work/probe.txt")
+frame_ms=16.7  # one frame of a 60 Hz display
+
+cpu_ratio=$(ratio "$game_cpu" "$reference_cpu")
+rss_ratio=$(ratio "$game_kb" "$reference_kb")
+start_ratio=$(ratio "$game_start" "$reference_start")
+echo
+echo "== Summary"
+printf '%-44s %12s %12s %7s  %s\n' "figure" "game" "reference" "ratio" "goal"
+printf '%-44s %12s %12s %7s  %s\n' "CPU seconds per minute, unattended" "$game_cpu" "$reference_cpu" "$cpu_ratio" \
+  "<= 1.25x: $(verdict "$cpu_ratio" "<=" 1.25)"
+printf '%-44s %12s %12s %7s  %s\n' "peak resident memory, MB" "$(awk -v k="$game_kb" 'BEGIN {printf "%.1f", k / 1024}')" \
+  "$(awk -v k="$reference_kb" 'BEGIN {printf "%.1f", k / 1024}')" "$rss_ratio" "<= 1.3x: $(verdict "$rss_ratio" "<=" 1.3)"
+printf '%-44s %12s %12s %7s  %s\n' "start-up to prompt / first window, ms" "$game_start" "$reference_start" "$start_ratio" \
+  "<= 1.3x: $(verdict "$start_ratio" "<=" 1.3)"
+printf '%-44s %12s %12s %7s  %s\n' "tick lateness, worst timer's mean, ms" "$worst_tick" "-" "-" \
+  "< 2 ms: $(verdict "$worst_tick" "<" 2)"
+printf '%-44s %12s %12s %7s  %s\n' "timers with a burst after a pause" "$bursts" "-" "-" \
+  "0: $(verdict "$bursts" "<=" 0)"
+printf '%-44s %12s %12s %7s  %s\n' "key press to presented frame, mean/max ms" "$key_mean/$key_max" "-" "-" \
+  "<= $frame_ms ms: $(verdict "$key_max" "<=" "$frame_ms")"
+printf '%-44s %12s %12s %7s  %s\n' "headless, unattended play, x real time" "$unattended_x" "-" "-" \
+  ">= 20000x: $(verdict "$unattended_x" ">=" 20000)"
+printf '%-44s %12s %12s %7s  %s\n' "headless, soak bot and referee, x real time" "$soak_x" "-" "-" \
+  ">= 20000x: $(verdict "$soak_x" ">=" 20000)"

@@ -1,0 +1,210 @@
+// pondrun_reference: the physical floor the game is measured against. A bare SDL2 program with
+// the game's window (601x433 scaled by the same whole factor), the same renderer and hints,
+// 36 textured sprites (12 cars, 12 logs, 5 frogs, 5 bays, the snake, a life icon) moved by the
+// game's six timer cadences, repainted when something moved, and nothing else: no pictures
+// read from files, no text, no sound, no game rules.
+//
+//   pondrun_reference [--seconds N]
+//
+// Prints the time from the start of main() to its first presented frame, then runs until Esc,
+// the window is closed or N seconds have passed.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 601, kHeight = 433;  // the game's field in pixels
+constexpr float kTwips = 15;                // twips per pixel, as the game's positions are kept
+
+// Which timer moves a sprite.
+enum class Mover { Still, Road, River, Snake };
+
+struct Sprite {
+  float left, top;    // twips
+  int width, height;  // picture pixels
+  Mover mover;
+  int step;  // twips per tick of its timer
+  SDL_Texture* texture = nullptr;
+};
+
+// A picture of the given size: a filled body inside a transparent rim, like the game's
+// colour-keyed GIFs after they become textures.
+SDL_Texture* make_texture(SDL_Renderer* r, int w, int h, Uint8 red, Uint8 green, Uint8 blue) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+  const SDL_Rect body{2, 2, std::max(1, w - 4), std::max(1, h - 4)};
+  SDL_FillRect(s, &body, SDL_MapRGBA(s->format, red, green, blue, 255));
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_FreeSurface(s);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+// The game's sprites at their design places; widths and steps as the first level has them.
+std::vector<Sprite> design_sprites() {
+  std::vector<Sprite> s;
+  const struct {
+    float left, top;
+    int w, step;
+  } cars[] = {{240, 3960, 120, 50},  {3120, 3960, 80, 50},  {5760, 3960, 40, 50},
+              {7440, 3960, 40, 50},  {600, 4560, 80, -50},  {2640, 4560, 40, -50},
+              {4560, 4560, 80, -50}, {7080, 4560, 80, -50}, {960, 5160, 40, -25},
+              {2880, 5160, 120, -25}, {5880, 5160, 40, -25}, {7800, 5160, 80, -25}},
+    logs[] = {{120, 1560, 80, 75},   {1920, 1560, 120, 75}, {4560, 1560, 40, 75},
+              {5880, 1560, 80, 75},  {7680, 1560, 80, 75},  {480, 2160, 40, -50},
+              {2160, 2160, 120, -50}, {4920, 2160, 80, -50}, {6840, 2160, 120, -50},
+              {240, 2760, 120, 25},  {3600, 2760, 80, 25},  {6120, 2760, 120, 25}};
+  // Back to front: bays, logs, frogs, cars, a life icon, the snake.
+  for (int k = 0; k < 5; ++k) s.push_back({1800.0f * k, 480, 121, 73, Mover::Still, 0});
+  for (const auto& l : logs) s.push_back({l.left, l.top, l.w, 40, Mover::River, l.step});
+  for (int k = 0; k < 5; ++k) s.push_back({600.0f + 1800.0f * k, 960, 40, 40, Mover::Still, 0});
+  for (const auto& c : cars) s.push_back({c.left, c.top, c.w, 40, Mover::Road, c.step});
+  s.push_back({8520, 6000, 25, 25, Mover::Still, 0});
+  s.push_back({-1700, 3480, 111, 24, Mover::Snake, 80});  // always crossing
+  return s;
+}
+
+// A periodic timer on the loop's clock, with the game's rule: keep the rhythm when a little
+// late, start afresh from now when a whole period was missed.
+struct Cadence {
+  uint64_t interval, due;
+  bool fire(uint64_t now) {
+    if (due > now) return false;
+    due += interval;
+    if (due <= now) due = now + interval;
+    return true;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
+  double seconds = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: pondrun_reference [--seconds N]\n");
+      return 2;
+    }
+  }
+
+  // The game's choices: the software renderer without an OpenGL framebuffer, nearest-pixel
+  // scaling, and X11 unless a Wayland display exists.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if ((!driver || !*driver) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "pondrun_reference: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Rect usable{0, 0, kWidth, kHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  const int scale = std::max(1, std::min(usable.w / kWidth, usable.h / kHeight));
+  SDL_Window* window =
+      SDL_CreateWindow("Pondrun reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kWidth * scale, kHeight * scale, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (!renderer) {
+    std::fprintf(stderr, "pondrun_reference: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_RenderSetLogicalSize(renderer, kWidth, kHeight);
+  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+
+  std::vector<Sprite> sprites = design_sprites();
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    Sprite& s = sprites[i];
+    s.texture = make_texture(renderer, s.width, s.height, static_cast<Uint8>(40 + 5 * i),
+                             static_cast<Uint8>(200 - 4 * i), static_cast<Uint8>(90 + 3 * i));
+    if (!s.texture) {
+      std::fprintf(stderr, "pondrun_reference: %s\n", SDL_GetError());
+      return 1;
+    }
+  }
+  auto draw = [&] {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (const Sprite& s : sprites) {
+      const SDL_FRect dst{s.left / kTwips, s.top / kTwips, static_cast<float>(s.width),
+                          static_cast<float>(s.height)};
+      SDL_RenderCopyF(renderer, s.texture, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer);
+  };
+
+  SDL_ShowWindow(window);
+  SDL_RaiseWindow(window);
+  draw();
+  const double first_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  std::printf("pondrun_reference: first frame after %.1f ms\n", first_ms);
+  std::fflush(stdout);
+
+  // The six cadences of the game: collision 20, game 50, road 80, river 80, snake 100,
+  // score 100 ms. Only road, river and snake move anything.
+  const uint64_t t0 = SDL_GetTicks64();
+  Cadence collision{20, t0 + 20}, game{50, t0 + 50}, road{80, t0 + 80}, river{80, t0 + 80},
+      snake{100, t0 + 100}, score{100, t0 + 100};
+  const uint64_t stop = seconds > 0 ? t0 + static_cast<uint64_t>(seconds * 1000) : UINT64_MAX;
+  const float field_width = kWidth * kTwips;
+  bool running = true;
+  while (running) {
+    const uint64_t now = SDL_GetTicks64();
+    if (now >= stop) break;
+    bool moved = false;
+    collision.fire(now);
+    game.fire(now);
+    score.fire(now);
+    const bool cars = road.fire(now), logs = river.fire(now), crawl = snake.fire(now);
+    for (Sprite& s : sprites) {
+      const bool ticked = s.mover == Mover::Road    ? cars
+                          : s.mover == Mover::River ? logs
+                          : s.mover == Mover::Snake ? crawl
+                                                    : false;
+      if (!ticked) continue;
+      // Across the window and round again, as the game's traffic and snake go.
+      s.left += static_cast<float>(s.step);
+      const float w = static_cast<float>(s.width) * kTwips;
+      if (s.mover == Mover::Snake) {
+        if (s.left > 11000) s.left = -1700;
+      } else if (s.left > field_width + 50) {
+        s.left = -w;
+      } else if (s.left < -w - 50) {
+        s.left = field_width;
+      }
+      moved = true;
+    }
+    if (moved) draw();
+
+    uint64_t next = std::min({collision.due, game.due, road.due, river.due, snake.due,
+                              score.due, stop});
+    const uint64_t after = SDL_GetTicks64();
+    SDL_Event e;
+    if (next > after && SDL_WaitEventTimeout(&e, static_cast<int>(next - after))) {
+      do {
+        if (e.type == SDL_QUIT ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
+            (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
+          running = false;
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) draw();
+      } while (SDL_PollEvent(&e));
+    }
+  }
+  for (Sprite& s : sprites) SDL_DestroyTexture(s.texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
