@@ -91,24 +91,24 @@ share "$s" 0 0 601 32 008000 60 "score bar background"
 share "$s" 0 0 95 32 FFFF00 5 "the score caption's letters"
 share "$s" 96 0 80 32 FFFFFF 1 "the score's digit"
 share "$s" 176 0 160 32 FFFF00 5 "the high score caption's letters"
-# The frog sits at its start, the lives at the right of the bottom strip.
-frog_at_start=$(count "$s" 280 384 40 40 008000)
-[ "$frog_at_start" -lt $((40 * 40 * k * k * 8 / 10)) ] || fail "no frog at its start place"
+# The frog sits at its start place: less than 80% of that square is grass.
+full=$((40 * 40 * k * k))
+[ "$(count "$s" 280 384 40 40 008000)" -lt $((full * 8 / 10)) ] ||
+  fail "no frog at its start place"
 
-# One hop left: the frog moves, the score counts it, the hop is heard.
+# One hop left: the frog moves and the score counts it (the hop is heard: checked below).
 score_before=$(count "$s" 96 0 80 32 FFFFFF)
 xdotool key --window "$game" Left
-sleep 1
-import -window "$game" "$work/hop.png"
 h=$work/hop.png
+for _ in $(seq 1 20); do
+  sleep 0.25
+  import -window "$game" "$h"
+  [ "$(count "$h" 280 384 40 40 008000)" -ge $((full * 9 / 10)) ] && break
+done
 share "$h" 280 384 40 40 008000 90 "start place empty after the hop"
-frog_moved=$(count "$h" 240 384 40 40 008000)
-[ "$frog_moved" -lt $((40 * 40 * k * k * 8 / 10)) ] || fail "no frog one step left of the start"
+[ "$(count "$h" 240 384 40 40 008000)" -lt $((full * 8 / 10)) ] ||
+  fail "no frog one step left of the start"
 [ "$(count "$h" 96 0 80 32 FFFFFF)" != "$score_before" ] || fail "the score did not change"
-# The hop sound reached the audio device: some 16-bit sample is far from silence.
-loud=$(od -An -v -td2 -w2 "$work/heard.raw" 2>/dev/null |
-  awk '$1 > 2000 || $1 < -2000 { n++ } END { print n + 0 }')
-[ "$loud" -gt 100 ] || fail "no sound was heard ($loud loud samples)"
 
 # Esc ends the program at once, with success.
 xdotool key --window "$game" Escape
@@ -126,6 +126,12 @@ if [ -z "$status" ]; then
 elif [ "$status" -ne 0 ]; then
   fail "the program ended with status $status"
 fi
+# The hop sound reached the audio device (the file is complete now that the program has
+# ended): some 16-bit samples are far from silence.
+loud=$(od -An -v -td2 -w2 "$work/heard.raw" 2>/dev/null |
+  awk '$1 > 2000 || $1 < -2000 { n++ } END { print n + 0 }')
+[ "$loud" -gt 100 ] || fail "no sound was heard ($loud loud samples)"
+
 if [ "$failures" -ne 0 ]; then
   echo "--- program output:"
   cat "$work/out.log"
