@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Takes the README's screenshot from the real program: starts it on a private X server,
+# answers the start prompt, lets the game run with a few hops, and saves the window.
+#   tools/screenshot.sh PATH/TO/pondrun OUTPUT.png
+set -eu
+program=$1
+out=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../tests/e2e/xvfb_lib.sh"
+start_xvfb 1280x1024x24
+
+export SDL_AUDIODRIVER=dummy
+"$program" >/dev/null 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; stop_xvfb' EXIT
+
+dialog=$(find_dialog 20)
+sleep 0.3
+xdotool key --window "$dialog" Return
+game=
+for _ in $(seq 1 100); do
+  game=$(xdotool search --onlyvisible --name '^ZELTANA - PONDRUN$' 2>/dev/null | head -n 1)
+  [ -n "$game" ] && break
+  sleep 0.1
+done
+[ -n "$game" ] || { echo "the game window did not appear" >&2; exit 1; }
+
+# Keys waiting together are handled as one chain: the frog reaches the middle strip at once.
+sleep 2
+kill -STOP "$pid"
+xdotool key --window "$game" --delay 0 Up Up Up Up Right
+kill -CONT "$pid"
+sleep 0.6
+import -window "$game" "$out"
+echo "saved $out"
