@@ -35,7 +35,12 @@ bool is_road_row(float top) { return top == 3960 || top == 4560 || top == 5160; 
 }  // namespace
 
 Bot::Bot(frmPondrun& game, HeadlessBackend& backend, uint32_t seed)
-    : game_(game), backend_(backend), rng_(seed) {}
+    : game_(game), backend_(backend), rng_(seed) {
+  for (int i = 0; i <= 11; ++i) {
+    car_[static_cast<size_t>(i)] = &game.field.at(game.imgCar(i).element());
+    log_[static_cast<size_t>(i)] = &game.field.at(game.imgLog(i).element());
+  }
+}
 
 void Bot::press(int16_t key, uint64_t at) {
   const int16_t shift = uniform() < 0.1 ? static_cast<int16_t>(1 + below(7)) : 0;
@@ -174,33 +179,30 @@ uint64_t Bot::careful() {
 }
 
 int Bot::ticks_to_car(float top, float left, int ahead) const {
-  const frmPondrun& g = game_;
   int first = ahead + 1;
   for (int i = 0; i <= 11; ++i) {
-    const Sprite car = g.imgCar(i);
-    if (car.Visible() == 0 || car.Top() != top) continue;
-    const float step = g.intCarSpeed[i], width = car.Width();
+    const Element& car = *car_[static_cast<size_t>(i)];
+    if (!car.visible || car.top != top) continue;
+    const float step = game_.intCarSpeed[i];
     for (int j = 0; j <= ahead && j < first; ++j) {
-      float x = car.Left() + step * static_cast<float>(j);
-      if (step > 0 && x > kFieldWidth + 50) x = -width;
-      if (step < 0 && x < -width - 50) x = kFieldWidth;
-      if (x + width + kCarMargin >= left && left + kFrogWidth + kCarMargin >= x) first = j;
+      float x = car.left + step * static_cast<float>(j);
+      if (step > 0 && x > kFieldWidth + 50) x = -car.width;
+      if (step < 0 && x < -car.width - 50) x = kFieldWidth;
+      if (x + car.width + kCarMargin >= left && left + kFrogWidth + kCarMargin >= x) first = j;
     }
   }
   return first;
 }
 
 bool Bot::log_holds(float top, float left) const {
-  const frmPondrun& g = game_;
   for (int i = 0; i <= 11; ++i) {
-    const Sprite log = g.imgLog(i);
-    if (log.Visible() == 0 || log.Top() != top) continue;
-    const float width = log.Width();
-    const float step = g.intLogSpeed[i];
-    auto holds = [&](float x) { return x - 250 <= left && x + width + 250 >= left + kFrogWidth; };
+    const Element& log = *log_[static_cast<size_t>(i)];
+    if (!log.visible || log.top != top) continue;
+    const float step = game_.intLogSpeed[i];
+    auto holds = [&](float x) { return x - 250 <= left && x + log.width + 250 >= left + kFrogWidth; };
     // ... and would not carry the frog out of the window within a few steps.
     const float later = left + 4 * step;
-    if (holds(log.Left()) && holds(log.Left() + step) && later >= 0 &&
+    if (holds(log.left) && holds(log.left + step) && later >= 0 &&
         later + kFrogWidth <= kFieldWidth) {
       return true;
     }

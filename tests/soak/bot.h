@@ -3,6 +3,7 @@
 // game is blocked or the prompt is open. It never presses Q or Esc, which end the program.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <random>
 
@@ -49,6 +50,8 @@ class Bot {
 
   frmPondrun& game_;
   HeadlessBackend& backend_;
+  // The cars' and logs' rows of the playfield table, read directly: the player looks often.
+  std::array<const Element*, 12> car_{}, log_{};
   std::mt19937 rng_;
   Mode mode_ = Mode::Careful;
   bool new_frog_ = true;

@@ -9,8 +9,9 @@ namespace pondrun::soak {
 
 namespace {
 
-// The rows the active frog may stand on, from the start strip up to the top river row.
-constexpr float kRows[] = {5760, 5160, 4560, 3960, 3360, 2760, 2160, 1560};
+// The rows the active frog may stand on: the start strip and the seven rows above it, up to
+// the top river row (1560).
+constexpr float kStartRow = 5760;
 constexpr float kHomeRow = 960;
 constexpr float kStartLeft = 4200;
 constexpr float kColumn = 600;        // a sideways hop
@@ -352,10 +353,14 @@ void Referee::check_counters() {
     fail("intCarCount " + num(g.intCarCount) + ", intLogCount " + num(g.intLogCount));
   }
   int rides = 0;
+  ride_ = -1;
   for (int i = 0; i <= 11; ++i) {
     if (g.intOnLog[i] != 0 && g.intOnLog[i] != -1) fail("intOnLog(" + num(i) + ") " +
                                                         num(g.intOnLog[i]));
-    rides += g.intOnLog[i] == -1 ? 1 : 0;
+    if (g.intOnLog[i] == -1) {
+      ++rides;
+      ride_ = i;
+    }
   }
   if (rides > 1) fail(num(rides) + " ride flags set at once");
   for (int i = 0; i <= 4; ++i) {
@@ -408,15 +413,16 @@ void Referee::check_frogs() {
   const Element& frog = *frog_[static_cast<size_t>(g.intFrog)];
   if (!frog.visible) fail("the active frog is hidden");
   if (g.intFrogHome[g.intFrog] != 0) fail("the active frog is marked as home");
-  if (std::find(std::begin(kRows), std::end(kRows), frog.top) == std::end(kRows)) {
+  // The rows lie 600 apart from the start strip up to the top river row.
+  const float row = (kStartRow - frog.top) / kColumn;
+  if (row != std::nearbyint(row) || row < 0 || row > 7) {
     fail("the active frog is off the rows, at Top " + num(frog.top));
   }
-  for (int i = 0; i <= 11; ++i) {
-    if (g.intOnLog[i] != -1) continue;
+  if (ride_ >= 0) {  // as check_counters found it
     ridden_ = true;
-    const Element& log = *log_[static_cast<size_t>(i)];
-    if (log.top != frog.top) fail("the frog rides log " + num(i) + " of another lane");
-    if (!log.visible) fail("the frog rides hidden log " + num(i));
+    const Element& log = *log_[static_cast<size_t>(ride_)];
+    if (log.top != frog.top) fail("the frog rides log " + num(ride_) + " of another lane");
+    if (!log.visible) fail("the frog rides hidden log " + num(ride_));
   }
   if (!on_column_grid(frog.left)) {
     if (!ridden_) fail("the frog left the column grid, at Left " + num(frog.left) +

@@ -103,6 +103,7 @@ class Referee : public BackendListener {
   Tally tally_;
   uint64_t prompts_ = 0;
   bool game_over_ = false;       // "Gameover.wav" played, the prompt must follow
+  int ride_ = -1;                // the log the frog rides, -1 for none
   bool mix_changed_ = true;      // a new game or level since the last check
   bool ridden_ = false;          // the active frog has ridden a log since it was placed
   bool dying_ = false;           // "Die.wav" played; its pauses are being summed

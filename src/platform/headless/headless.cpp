@@ -5,6 +5,8 @@
 #include <fstream>
 #include <limits>
 
+#include <unistd.h>
+
 #include "platform/playfield.h"
 
 namespace pondrun {
@@ -124,8 +126,9 @@ Picture HeadlessBackend::load_picture(const std::string& path) {
 int32_t HeadlessBackend::play_sound(const std::string& path, uint32_t flags) {
   sounds.push_back({clock_, path, flags});
   if (!sound_device) return 0;
-  std::ifstream in(path, std::ios::binary);
-  return in ? 1 : 0;
+  // A file that can be opened for reading plays. Asked with one system call rather than by
+  // opening a stream: the soak plays hundreds of thousands of sounds.
+  return access(path.c_str(), R_OK) == 0 ? 1 : 0;
 }
 
 float HeadlessBackend::random() {
