@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/platform.h"
@@ -24,10 +27,36 @@ bool open_mixer() {
   return true;
 }
 
+// Keeps stderr quiet while it lives. Probing a machine without a sound card makes the ALSA
+// library print a screenful of lines of its own; the game then runs silent, which is no fault.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+bool open_device_quietly() {
+  QuietStderr quiet;
+  return open_mixer();
+}
+
 }  // namespace
 
 SdlSound::SdlSound() {
-  if (open_mixer()) {
+  if (open_device_quietly()) {
     open_ = true;
     audible_ = true;
     return;
