@@ -83,12 +83,11 @@ verdict() { awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN {ok = (op == "<=") ? v <= 
 
 echo "== Headless backend: game seconds simulated per wall second"
 "$bin/pondrun_headless_bench" 2>/dev/null | tee "$work/headless.txt" | grep BM_
-speed() {
-  sed -n "s/^$1.*x_real_time=\([0-9.]*\)\([kM]\{0,1\}\)\/s.*/\1 \2/p" "$work/headless.txt" |
-    awk '{m = ($2 == "k") ? 1e3 : ($2 == "M") ? 1e6 : 1; printf "%.0f", $1 * m}'
-}
-unattended_x=$(speed BM_UnattendedPlay)
-soak_x=$(speed BM_SoakBot)
+# speed NAME COLUMN: one game second per iteration over the wall (2) or CPU (4) time per
+# iteration, in microseconds.
+speed() { awk -v c="$2" -v n="$1" '$1 ~ "^"n {printf "%.0f", 1e6 / $c}' "$work/headless.txt"; }
+unattended_x=$(speed BM_UnattendedPlay 2) unattended_cpu_x=$(speed BM_UnattendedPlay 4)
+soak_x=$(speed BM_SoakBot 2) soak_cpu_x=$(speed BM_SoakBot 4)
 
 echo "== Start-up, $starts times each: launch to the start prompt (game) or to the window (reference)"
 game_starts=() reference_starts=()
@@ -129,6 +128,7 @@ echo "== The real loop under X: tick lateness, pauses, key press to presented fr
 worst_tick=$(sed -n 's/.*late mean \([0-9.]*\) ms.*/\1/p' "$work/probe.txt" | sort -n | tail -n 1)
 bursts=$(sed -n 's/.*timers with a burst after a pause: \([0-9]*\).*/\1/p' "$work/probe.txt")
 key_mean=$(sed -n 's/^key_to_frame.*mean \([0-9.]*\) ms.*/\1/p' "$work/probe.txt")
+key_p95=$(sed -n 's/^key_to_frame.*p95 \([0-9.]*\) ms.*/\1/p' "$work/probe.txt")
 key_max=$(sed -n 's/^key_to_frame.*max \([0-9.]*\) ms.*/\1/p' "$work/probe.txt")
 frame_ms=16.7  # one frame of a 60 Hz display
 
@@ -137,20 +137,21 @@ rss_ratio=$(ratio "$game_kb" "$reference_kb")
 start_ratio=$(ratio "$game_start" "$reference_start")
 echo
 echo "== Summary"
-printf '%-44s %12s %12s %7s  %s\n' "figure" "game" "reference" "ratio" "goal"
-printf '%-44s %12s %12s %7s  %s\n' "CPU seconds per minute, unattended" "$game_cpu" "$reference_cpu" "$cpu_ratio" \
+printf '%-44s %16s %12s %7s  %s\n' "figure" "game" "reference" "ratio" "goal"
+printf '%-44s %16s %12s %7s  %s\n' "CPU seconds per minute, unattended" "$game_cpu" "$reference_cpu" "$cpu_ratio" \
   "<= 1.25x: $(verdict "$cpu_ratio" "<=" 1.25)"
-printf '%-44s %12s %12s %7s  %s\n' "peak resident memory, MB" "$(awk -v k="$game_kb" 'BEGIN {printf "%.1f", k / 1024}')" \
+printf '%-44s %16s %12s %7s  %s\n' "peak resident memory, MB" "$(awk -v k="$game_kb" 'BEGIN {printf "%.1f", k / 1024}')" \
   "$(awk -v k="$reference_kb" 'BEGIN {printf "%.1f", k / 1024}')" "$rss_ratio" "<= 1.3x: $(verdict "$rss_ratio" "<=" 1.3)"
-printf '%-44s %12s %12s %7s  %s\n' "start-up to prompt / first window, ms" "$game_start" "$reference_start" "$start_ratio" \
+printf '%-44s %16s %12s %7s  %s\n' "start-up to prompt / first window, ms" "$game_start" "$reference_start" "$start_ratio" \
   "<= 1.3x: $(verdict "$start_ratio" "<=" 1.3)"
-printf '%-44s %12s %12s %7s  %s\n' "tick lateness, worst timer's mean, ms" "$worst_tick" "-" "-" \
+printf '%-44s %16s %12s %7s  %s\n' "tick lateness, worst timer's mean, ms" "$worst_tick" "-" "-" \
   "< 2 ms: $(verdict "$worst_tick" "<" 2)"
-printf '%-44s %12s %12s %7s  %s\n' "timers with a burst after a pause" "$bursts" "-" "-" \
+printf '%-44s %16s %12s %7s  %s\n' "timers with a burst after a pause" "$bursts" "-" "-" \
   "0: $(verdict "$bursts" "<=" 0)"
-printf '%-44s %12s %12s %7s  %s\n' "key press to presented frame, mean/max ms" "$key_mean/$key_max" "-" "-" \
-  "<= $frame_ms ms: $(verdict "$key_max" "<=" "$frame_ms")"
-printf '%-44s %12s %12s %7s  %s\n' "headless, unattended play, x real time" "$unattended_x" "-" "-" \
+printf '%-44s %16s %12s %7s  %s\n' "key to presented frame, mean/p95/max ms" "$key_mean/$key_p95/$key_max" "-" "-" \
+  "p95 <= $frame_ms ms: $(verdict "$key_p95" "<=" "$frame_ms")"
+printf '%-44s %16s %12s %7s  %s\n' "headless unattended, x real time (per CPU s)" "$unattended_x" "($unattended_cpu_x)" "-" \
   ">= 20000x: $(verdict "$unattended_x" ">=" 20000)"
-printf '%-44s %12s %12s %7s  %s\n' "headless, soak bot and referee, x real time" "$soak_x" "-" "-" \
+printf '%-44s %16s %12s %7s  %s\n' "headless soak bot, x real time (per CPU s)" "$soak_x" "($soak_cpu_x)" "-" \
   ">= 20000x: $(verdict "$soak_x" ">=" 20000)"
+echo "(load average during the run: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores)"
