@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# A flood of keys through the real program: thousands of random key-downs (arrows, Space and
+# letters, never Q or Esc), singly, in bursts that wait while the program is stopped, and held
+# down so that the keyboard repeats them; while the game plays, during the death and game-over
+# pauses, and while the start prompt is open. Afterwards the program is alive, answers, and
+# Esc ends it with status 0.
+#   key_flood_test.sh PATH/TO/pondrun
+# The keys are random but repeatable: PONDRUN_FLOOD_SEED picks them (default 2024).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/live_lib.sh"
+live_init "$1"
+RANDOM=${PONDRUN_FLOOD_SEED:-2024}
+echo "key seed ${PONDRUN_FLOOD_SEED:-2024}"
+
+letters=(a b c d e f g h i j k l m n o p r s t u v w x y z)
+arrows=(Up Down Left Right)
+SENT=0
+
+# random_keys N [no-space]: N random key names, about half of them arrows.
+random_keys() {
+  local i r
+  for i in $(seq 1 "$1"); do
+    r=$((RANDOM % 10))
+    if [ "$r" -lt 5 ]; then
+      echo "${arrows[RANDOM % 4]}"
+    elif [ "$r" -eq 5 ] && [ "${2:-}" != no-space ]; then
+      echo space
+    else
+      echo "${letters[RANDOM % ${#letters[@]}]}"
+    fi
+  done
+}
+
+# flood N [no-space]: sends N random keys to the game window, a hundred at a time.
+flood() {
+  local all
+  mapfile -t all < <(random_keys "$@")
+  local i
+  for ((i = 0; i < ${#all[@]}; i += 100)); do
+    keys "${all[@]:i:100}"
+  done
+  SENT=$((SENT + ${#all[@]}))
+}
+
+# hold KEY SECONDS: holds a key down; after about 660 ms the keyboard repeats it every 40 ms.
+hold() {
+  xdo keydown "$1"
+  sleep "$2"
+  xdo keyup "$1"
+  SENT=$((SENT + 1))
+}
+
+# moving: the traffic moves (no pause, no prompt): in two screenshots 0.3 s apart at least two
+# of the three road lanes differ. (A frog spinning in a pause changes one lane at most.)
+moving() {
+  local lane changed=0
+  for lane in 0 1 2; do shot "lane$lane-a" 0 $((264 + 40 * lane)) 601 40 >/dev/null; done
+  sleep 0.3
+  for lane in 0 1 2; do
+    shot "lane$lane-b" 0 $((264 + 40 * lane)) 601 40 >/dev/null
+    same_picture "$WORK/lane$lane-a.png" "$WORK/lane$lane-b.png" || changed=$((changed + 1))
+  done
+  [ "$changed" -ge 2 ]
+}
+
+# settle SECONDS: waits until the game plays again, answering the start prompt if a game ended.
+# Fails when the program has ended or stays stuck.
+settle() {
+  local i
+  for i in $(seq 1 "$1"); do
+    kill -0 "$GAME_PID" 2>/dev/null || return 1
+    moving && return 0
+    if find_dialog 1 >/dev/null; then
+      answer_prompt 5
+      sleep 0.5
+    fi
+  done
+  return 1
+}
+
+# A new game, seen to hold still: the frog on the start square and three life icons.
+new_game() {
+  local i s
+  for i in 1 2 3 4 5; do
+    keys space
+    settle 30 || return 1
+    sleep 0.3
+    s=$(shot new-game)
+    if [ "$(lime_at "$s" "$START_X" "$START_Y")" -ge 400 ] && [ "$(lives_shown "$s")" = 11100 ]; then
+      sleep 2
+      s=$(shot new-game-still)
+      [ "$(lime_at "$s" "$START_X" "$START_Y")" -ge 400 ] && [ "$(lives_shown "$s")" = 11100 ] &&
+        return 0
+    fi
+  done
+  return 1
+}
+
+# drown_now: from the start square, hops into open water in one burst and waits until the frog
+# is seen spinning (a pose other than facing up at the spot). Prints the spot's x.
+drown_now() {
+  local i x
+  hop_into_water || return 1
+  x=$DEATH_X
+  for i in $(seq 1 60); do
+    case "$(pose_of "$(shot spin "$x" "$LOWER_RIVER_Y" 40 40)")" in
+      R1 | D1 | L1)
+        echo "$x"
+        return 0
+        ;;
+    esac
+  done
+  return 1
+}
+
+start_game
+xdo windowfocus --sync "$GAME_WIN"
+
+# 1. While the game plays: bursts that wait as one chain, keys as they come, held keys.
+for round in 1 2 3 4 5 6; do
+  if [ $((round % 2)) -eq 1 ]; then
+    freeze
+    flood 200
+    thaw
+  else
+    flood 200
+  fi
+  hold "${arrows[RANDOM % 4]}" 1.2
+done
+echo "sent $SENT keys while playing"
+if settle 60; then ok "after the keys while playing the game goes on"; else
+  fail "after the keys while playing the game does not go on"
+  live_finish
+fi
+
+# 2. During death pauses and the game over, and while the start prompt is open. Deaths come
+# from hops into open water. The keys sent during a pause are handled after it as one chain;
+# without Space they can only cost lives, and a tail of keys brings the frog back to the start
+# square (down to the bottom row, to the left edge, seven columns right) for the next hop into
+# the water. Once no spare life shows, the next death ends the game: keys sent during it and
+# during the game-over pause never reach the game, so Space may come too.
+new_game || { fail "Space did not start a new game that holds still"; live_finish; }
+deaths=0
+for attempt in $(seq 1 10); do
+  find_dialog 1 >/dev/null && break
+  s=$(shot before-death)
+  last=0
+  [ "$(lives_shown "$s")" = 00000 ] && last=1
+  if ! x=$(drown_now); then
+    fail "no death in the water"
+    break
+  fi
+  deaths=$((deaths + 1))
+  if [ "$last" -eq 1 ]; then
+    flood 300
+    hold "${arrows[RANDOM % 4]}" 1.2
+    flood 300
+    find_dialog 15 >/dev/null || fail "the last death did not lead to the start prompt"
+    break
+  fi
+  flood 300 no-space
+  keys Down Down Down Down Down Down Down Down Down Down \
+    Left Left Left Left Left Left Left Left Left Left Left Left Left Left \
+    Right Right Right Right Right Right Right
+  settle 60 || { fail "the game does not go on after a death pause full of keys"; live_finish; }
+done
+echo "sent $SENT keys in all so far; $deaths deaths in the water"
+box=$(find_dialog 5) || { fail "the start prompt is not open after the game was lost"; live_finish; }
+ok "the lost game led to the start prompt"
+
+flood 500
+hold Up 1.2
+flood 500
+hold space 1.2
+sleep 0.5
+echo "sent $SENT keys in all"
+kill -0 "$GAME_PID" 2>/dev/null || { fail "the program ended during the flood"; live_finish; }
+[ "$(find_dialog 1)" = "$box" ] && ok "the start prompt is still open after 1000 keys" ||
+  fail "the start prompt closed during the flood"
+answer_prompt 5
+sleep 0.6
+s=$(shot answered)
+[ "$(lives_shown "$s")" = 11100 ] && ok "the new game shows three life icons" ||
+  fail "after the prompt: life icons $(lives_shown "$s"), wanted 11100"
+expect_lime "$s" "$START_X" "$START_Y" "$POSE_LIME" "the new game's frog stands on the start square"
+moving && ok "the traffic moves" || fail "the traffic does not move after the prompt"
+keys Left
+sleep 0.5
+expect_lime "$(shot last-hop)" $((START_X - 40)) "$START_Y" "$POSE_LIME" "a hop left still moves the frog"
+quit_with_esc
+live_finish

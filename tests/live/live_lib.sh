@@ -1,0 +1,464 @@
+# Shell helpers for the live tests: the real program on a private X server, driven with real key
+# events and read back from screenshots of its window. Source it, then call live_init.
+#
+# Places are given in field pixels (the 601 x 433 field at 15 twips per pixel); the helpers
+# multiply them by the window's whole-number scale K.
+#
+# Determinism: the traffic moves in real time, so a test never waits for a gap in it. Keys that
+# are already waiting are handled before any due tick, and every hop lets waiting events run, so
+# a burst of keys sent while the program is stopped (freeze ... thaw) is handled as one chain
+# with no collision check in between. A test that needs a gap looks for one in a screenshot of
+# the stopped program and only then sends its keys.
+
+LIVE_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$LIVE_HERE/../e2e/xvfb_lib.sh"
+
+# Colours of the field and of the frog's pictures.
+GREEN=008000
+TEAL=00C0C0
+LIME=00FF00
+# Lime pixels of one 40 x 40 frog picture at scale 1: a resting pose after a hop or a death
+# ("frogU1.gif" and its three turns), and the seated frog (the stored one and "frogHome.gif").
+POSE_LIME=519
+SEATED_LIME=708
+HOME_LIME=706
+# The start square, and the frog's rows, in field pixels.
+START_X=280
+START_Y=384
+MIDDLE_STRIP_Y=224
+LOWER_RIVER_Y=184
+HOME_Y=64
+
+FAILURES=0
+GAME_PID=
+GAME_WIN=
+K=1
+RUNS=0
+
+# xdo ARGS...: xdotool, without its harmless complaint about Xvfb's input focus.
+xdo() {
+  xdotool "$@" 2>&1 | grep -v '^XGetInputFocus returned' >&2
+  return "${PIPESTATUS[0]}"
+}
+
+fail() {
+  echo "FAIL: $*"
+  FAILURES=$((FAILURES + 1))
+}
+
+ok() { echo "ok: $*"; }
+
+# live_init PROGRAM: a private X server and a work folder ($WORK) that go when the script ends.
+live_init() {
+  PROGRAM=$(readlink -f "$1")
+  start_xvfb 1280x1024x24
+  WORK=$XVFB_DIR/live
+  mkdir -p "$WORK"
+  trap live_cleanup EXIT
+  # An X server resets when its last client leaves, and a client that connects meanwhile is
+  # refused ("cannot open display"): one client stays connected while the script runs.
+  xprop -root -spy >/dev/null 2>&1 &
+  KEEPER_PID=$!
+}
+
+live_cleanup() {
+  stop_game
+  [ -n "${KEEPER_PID:-}" ] && kill "$KEEPER_PID" 2>/dev/null && wait "$KEEPER_PID" 2>/dev/null
+  if [ "$FAILURES" -ne 0 ] && [ -n "${WORK:-}" ] && [ -d "$WORK" ]; then
+    local keep="${PONDRUN_LIVE_KEEP:-/tmp}/pondrun-live-$(basename "$0" .sh)-$$"
+    mkdir -p "$keep" && cp -r "$WORK"/. "$keep"/ && cp "$XVFB_DIR/log" "$keep/xvfb.log" &&
+      echo "screenshots and output kept in $keep"
+  fi
+  stop_xvfb
+}
+
+# live_finish: the verdict of the whole script.
+live_finish() {
+  if [ "$FAILURES" -ne 0 ]; then
+    echo "$FAILURES check(s) failed"
+    exit 1
+  fi
+  echo "all checks passed"
+  exit 0
+}
+
+# stop_game: ends a program still running (a failed test); a no-op once it has ended.
+stop_game() {
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+    kill -CONT "$GAME_PID" 2>/dev/null
+    kill "$GAME_PID" 2>/dev/null
+    wait "$GAME_PID" 2>/dev/null
+  fi
+  GAME_PID=
+}
+
+# launch [PROGRAM] [NAME=VALUE...]: starts the program (by default the one under test) from the
+# work folder in the background. Its output goes to $RUN_OUT and $RUN_ERR.
+launch() {
+  local program=$PROGRAM
+  if [ $# -gt 0 ] && [ "${1#*=}" = "$1" ]; then
+    program=$1
+    shift
+  fi
+  RUNS=$((RUNS + 1))
+  RUN_OUT=$WORK/run$RUNS.out
+  RUN_ERR=$WORK/run$RUNS.err
+  (cd "$WORK" && exec env "$@" "$program") >"$RUN_OUT" 2>"$RUN_ERR" &
+  GAME_PID=$!
+  GAME_WIN=
+}
+
+# answer_prompt: presses Return on the open message box (the start prompt or an error box).
+answer_prompt() {
+  local box
+  box=$(find_dialog "${1:-30}") || return 1
+  sleep 0.3  # the box reacts on release, once it is drawn
+  xdo key --window "$box" Return
+}
+
+# find_game_window: sets GAME_WIN to the shown game window, and K from its size.
+find_game_window() {
+  local i size width height
+  GAME_WIN=
+  for i in $(seq 1 150); do
+    GAME_WIN=$(xdotool search --onlyvisible --name '^ZELTANA - PONDRUN$' 2>/dev/null | head -n 1)
+    [ -n "$GAME_WIN" ] && break
+    sleep 0.1
+  done
+  [ -n "$GAME_WIN" ] || return 1
+  size=$(xwininfo -id "$GAME_WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+  read -r width height <<<"$size"
+  K=$((width / 601))
+  [ "$K" -ge 1 ] && [ "$width" -eq $((601 * K)) ] && [ "$height" -eq $((433 * K)) ]
+}
+
+# start_game [PROGRAM] [NAME=VALUE...]: launches, closes the start prompt with Return and
+# waits for the running game's window. Fails the script when any of it does not happen.
+start_game() {
+  launch "$@"
+  if ! answer_prompt 30; then
+    cat "$RUN_ERR"
+    fail "no start prompt appeared"
+    live_finish
+  fi
+  if ! find_game_window; then
+    cat "$RUN_ERR"
+    fail "the game window was not shown, or is not 601 x 433 times a whole number"
+    live_finish
+  fi
+  sleep 0.5  # the score panel's first tick writes the numbers with their leading blank
+}
+
+# shot NAME [X Y W H]: a screenshot of the game window (or of a field rectangle of it) in
+# $WORK/NAME.png; prints the path.
+shot() {
+  local file=$WORK/$1.png
+  if [ $# -ge 5 ]; then
+    import -window "$GAME_WIN" -crop "$(($4 * K))x$(($5 * K))+$(($2 * K))+$(($3 * K))" +repage "$file"
+  else
+    import -window "$GAME_WIN" "$file"
+  fi
+  echo "$file"
+}
+
+# same_picture A B: the two pictures have the same pixels (files differ in their time stamps).
+same_picture() {
+  [ "$(convert "$1" -depth 8 rgb:- | md5sum)" = "$(convert "$2" -depth 8 rgb:- | md5sum)" ]
+}
+
+# count SHOT X Y W H HEX: how many window pixels of a field rectangle have the colour #HEX.
+count() {
+  convert "$1" -crop "$(($4 * K))x$(($5 * K))+$(($2 * K))+$(($3 * K))" +repage \
+    -format %c histogram:info: |
+    awk -v hex="#$6" 'toupper($3) == toupper(hex) { sub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+
+# lime_at SHOT X Y: lime pixels in the 40 x 40 frog square at field pixel X, Y, scaled back
+# to one window pixel per field pixel (a picture's own count).
+lime_at() {
+  echo $(($(count "$1" "$2" "$3" 40 40 "$LIME") / (K * K)))
+}
+
+# expect_lime SHOT X Y WANT WHAT: the frog square holds exactly WANT lime pixels.
+expect_lime() {
+  local n
+  n=$(lime_at "$1" "$2" "$3")
+  if [ "$n" -eq "$4" ]; then ok "$5"; else fail "$5: $n lime pixels at ($2, $3), wanted $4"; fi
+}
+
+# lives_shown SHOT: which of the five life icons show, right-most first, as a string of 1 and 0.
+# An icon shows when a quarter of its 25 x 25 square is not grass.
+lives_shown() {
+  local i x total n out=""
+  for i in 0 1 2 3 4; do
+    x=$(((8520 - 480 * i) / 15))
+    total=$((25 * 25 * K * K))
+    n=$(count "$1" "$x" 400 25 25 "$GREEN")
+    if [ $(((total - n) * 4)) -ge "$total" ]; then out="${out}1"; else out="${out}0"; fi
+  done
+  echo "$out"
+}
+
+# columns_of SHOT Y H HEX: for each field column, 1 when every pixel of rows Y to Y+H-1 has
+# the colour #HEX, else 0; one line of 601 digits.
+columns_of() {
+  convert "$1" -crop "$((601 * K))x$(($3 * K))+0+$(($2 * K))" +repage \
+    -fill black +opaque "#$4" -fill white -opaque "#$4" -colorspace gray \
+    -scale 601x1! -depth 8 gray:- |
+    od -An -v -tu1 | awk '{ for (i = 1; i <= NF; i++) printf "%d", $i == 255 } END { print "" }'
+}
+
+# river_moves SHOT: the sideways keys that take the frog from the start square to a column of
+# the lower river lane where no log can hold it, nearest first; fails when there is none.
+# A log holds the frog only when it reaches into the frog's middle (a frog may overhang a log
+# by 250 of its 600 twips), so water over the frog's whole width already drowns it; a margin
+# of 8 pixels (120 twips, about five log steps) on each side covers the logs' movement between
+# the screenshot and the collision check.
+river_moves() {
+  local free
+  free=$(columns_of "$1" $((LOWER_RIVER_Y + 6)) 28 "$TEAL")
+  awk -v free="$free" 'BEGIN {
+    best = -1
+    for (c = 0; c <= 14; c++) {
+      ok = 1
+      for (x = 40 * c - 8; x < 40 * c + 48; x++) {
+        if (x >= 0 && x < 601 && substr(free, x + 1, 1) != "1") ok = 0
+      }
+      d = c > 7 ? c - 7 : 7 - c
+      if (ok && (best < 0 || d < bestd)) { best = c; bestd = d }
+    }
+    if (best < 0) exit 1
+    keys = ""
+    for (c = 7; c > best; c--) keys = keys " Left"
+    for (c = 7; c < best; c++) keys = keys " Right"
+    print keys
+  }'
+}
+
+# hop_into_water: from the start square, hops the frog into open water of the lower river lane
+# in one burst, once a screenshot of the stopped program shows such water; sets DEATH_X to the
+# spot's field x. Fails when 50 looks find none.
+hop_into_water() {
+  local i s moves
+  for i in $(seq 1 50); do
+    freeze
+    s=$(shot river)
+    if moves=$(river_moves "$s"); then
+      # shellcheck disable=SC2086
+      DEATH_X=$(key_column $moves)
+      # shellcheck disable=SC2086
+      keys $moves Up Up Up Up Up
+      thaw
+      return 0
+    fi
+    thaw
+    sleep 0.3
+  done
+  return 1
+}
+
+# key_column KEYS...: the frog's field x after these sideways keys from the start square.
+key_column() {
+  local x=$START_X key
+  for key in "$@"; do
+    [ "$key" = Left ] && x=$((x - 40))
+    [ "$key" = Right ] && x=$((x + 40))
+  done
+  echo "$x"
+}
+
+# snake_clear SHOT: the snake cannot reach a frog on the middle strip above the start square
+# (x 280 to 319) within the next two seconds: it is gone, or past the frog, or more than two
+# seconds of its crawl (53 pixels a second) away. A new crossing starts off the left edge,
+# more than five seconds away.
+snake_clear() {
+  local grass
+  grass=$(columns_of "$1" $((MIDDLE_STRIP_Y + 4)) 32 "$GREEN")
+  awk -v grass="$grass" 'BEGIN {
+    left = -1; right = -1
+    for (x = 0; x < 601; x++) {
+      if (substr(grass, x + 1, 1) == "0") { if (left < 0) left = x; right = x }
+    }
+    if (left < 0 || left >= 324 || right + 106 < 276) exit 0
+    exit 1
+  }'
+}
+
+# pose_of SHOT: which resting pose the frog shows in a screenshot of a 40 x 40 square of open
+# water: U1, R1, D1 or L1 (facing up, right, down, left), "-" for water alone, "?" for anything
+# else. The references are the program's own pose pictures laid over water.
+pose_of() {
+  if [ ! -s "$WORK/poses" ]; then
+    local pose dir
+    dir=$(dirname "$PROGRAM")
+    for pose in U1 R1 D1 L1; do
+      echo "$pose $(convert -size 40x40 "xc:#$TEAL" "$dir/frog$pose.gif" -composite \
+        -scale $((100 * K))% -depth 8 rgb:- | md5sum | cut -c1-32)"
+    done >"$WORK/poses"
+    echo "- $(convert -size 40x40 "xc:#$TEAL" -scale $((100 * K))% -depth 8 rgb:- |
+      md5sum | cut -c1-32)" >>"$WORK/poses"
+  fi
+  local print
+  print=$(convert "$1" -depth 8 rgb:- | md5sum | cut -c1-32)
+  awk -v want="$print" '$2 == want { found = $1 } END { print found == "" ? "?" : found }' "$WORK/poses"
+}
+
+# freeze / thaw: stop the program so that keys sent meanwhile all wait, and let it go on. The
+# round trip before thawing makes sure the X server has delivered every key.
+freeze() { kill -STOP "$GAME_PID"; }
+thaw() {
+  xdotool getwindowname "$GAME_WIN" >/dev/null
+  sleep 0.1
+  kill -CONT "$GAME_PID"
+}
+
+# keys KEYS...: sends keys to the game window at once.
+keys() { xdo key --window "$GAME_WIN" --delay 0 "$@"; }
+
+# wait_exit SECONDS: waits for the program to end; sets EXIT_STATUS. Fails when it does not.
+wait_exit() {
+  local i
+  EXIT_STATUS=
+  for i in $(seq 1 $(($1 * 10))); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID"
+      EXIT_STATUS=$?
+      GAME_PID=
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# check_no_sanitizer_report: the program's stderr holds no report of AddressSanitizer,
+# LeakSanitizer or UndefinedBehaviorSanitizer (in a sanitized build).
+check_no_sanitizer_report() {
+  if grep -qE 'Sanitizer|runtime error:' "$RUN_ERR"; then
+    fail "the sanitizers reported a fault:"
+    cat "$RUN_ERR"
+  fi
+}
+
+# quit_with_esc [SECONDS]: Esc ends the program, with status 0.
+quit_with_esc() {
+  keys Escape
+  if ! wait_exit "${1:-15}"; then
+    fail "the program did not end after Esc"
+  elif [ "$EXIT_STATUS" -ne 0 ]; then
+    fail "the program ended with status $EXIT_STATUS after Esc"
+    cat "$RUN_ERR"
+  else
+    ok "Esc ended the program with status 0"
+  fi
+  check_no_sanitizer_report
+}
+
+# --- reading the score ------------------------------------------------------------------------
+# The score label (lblScore, field x 96 to 176) is read glyph by glyph: a glyph is a run of
+# columns with ink, and its picture (ink or not, pixel by pixel) is looked up among the digits
+# 0 to 9 as this program draws them, learnt by calibrate_digits with the column where each
+# starts after the leading blank. The program draws text at whole-pixel places, so a digit
+# looks the same wherever it stands.
+
+SCORE_BOX="97 0 78 33"
+
+# glyphs SHOT X Y W H: one line per glyph of white text: its first column and its picture.
+glyphs() {
+  local w=$(($4 * K))
+  convert "$1" -crop "${w}x$(($5 * K))+$(($2 * K))+$(($3 * K))" +repage \
+    -channel R -separate +channel -depth 8 gray:- |
+    od -An -v -tu1 -w"$w" |
+    awk -v w="$w" '{
+        for (i = 1; i <= NF; i++) { m[NR, i] = $i > 127 ? "#" : "."; if ($i > 127) ink[i] = 1 }
+        rows = NR
+      }
+      END {
+        for (i = 1; i <= w + 1; i++) {
+          if (ink[i] && !open) { open = 1; start = i - 1; pic = "" }
+          if (ink[i]) { col = ""; for (r = 1; r <= rows; r++) col = col m[r, i]; pic = pic col "/" }
+          if (!ink[i] && open) { print start, pic; open = 0 }
+        }
+      }'
+}
+
+# score_glyphs SHOT: the glyphs of the score label.
+score_glyphs() {
+  # shellcheck disable=SC2086
+  glyphs "$1" $SCORE_BOX
+}
+
+# read_score SHOT: the number the score label shows, or "?" for a glyph that is no digit. A
+# number whose first digit does not stand where it stands after the leading blank is marked "!".
+read_score() {
+  score_glyphs "$1" | awk -v digits="$WORK/digits" '
+    BEGIN {
+      while ((getline line < digits) > 0) { split(line, f, " "); known[f[3]] = f[1]; lead[f[1]] = f[2] }
+    }
+    { d = ($2 in known) ? known[$2] : "?" }
+    NR == 1 && d != "?" && $1 != lead[d] { out = "!" }
+    { out = out d }
+    END { print out }'
+}
+
+# wait_score WANT SECONDS: polls the score label until it reads WANT; prints the last reading.
+wait_score() {
+  local i got
+  for i in $(seq 1 $(($2 * 5))); do
+    got=$(read_score "$(shot score 0 0 601 33)")
+    [ "$got" = "$1" ] && break
+    sleep 0.2
+  done
+  echo "$got"
+}
+
+# calibrate_digits: learns the ten digits from the score label. Needs a new game (score " 0")
+# with the frog on the start square: nine sideways hops of one point each show " 1" to " 9".
+# Ends with the frog one column left of the start square and the score at 9.
+calibrate_digits() {
+  local d s g prev key i
+  : >"$WORK/digits"
+  s=$(shot digit0 0 0 601 33)
+  g=$(score_glyphs "$s")
+  if [ "$(echo "$g" | grep -c .)" -ne 1 ]; then
+    fail "the score of a new game is not one glyph"
+    return 1
+  fi
+  echo "0 $g" >>"$WORK/digits"
+  prev=$g
+  for d in 1 2 3 4 5 6 7 8 9; do
+    key=Left
+    [ $((d % 2)) -eq 0 ] && key=Right
+    keys "$key"
+    for i in $(seq 1 30); do
+      s=$(shot "digit$d" 0 0 601 33)
+      g=$(score_glyphs "$s")
+      [ "$g" != "$prev" ] && break
+      sleep 0.1
+    done
+    if [ "$g" = "$prev" ] || [ "$(echo "$g" | grep -c .)" -ne 1 ]; then
+      fail "calibrating the digits: after $d sideways hops the score label does not show one new digit"
+      return 1
+    fi
+    echo "$d $g" >>"$WORK/digits"
+    prev=$g
+  done
+  if [ "$(awk '{ print $3 }' "$WORK/digits" | sort -u | wc -l)" -ne 10 ]; then
+    fail "calibrating the digits: the scores 0 to 9 did not show ten different digits"
+    return 1
+  fi
+  ok "learnt the digits 0 to 9 from the score label"
+}
+
+# --- the game's files -------------------------------------------------------------------------
+
+# copy_program DIR: the program with its run-time files (pictures, wave files, layout/) in DIR,
+# a folder of its own that a test may break. Prints the copied program's path.
+copy_program() {
+  local from
+  from=$(dirname "$PROGRAM")
+  mkdir -p "$1"
+  cp "$PROGRAM" "$from"/*.gif "$from"/*.wav "$1"/
+  cp -r "$from/layout" "$1"/
+  echo "$1/$(basename "$PROGRAM")"
+}
