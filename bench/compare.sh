@@ -26,10 +26,11 @@ done
 start_xvfb 1280x1024x24
 work=$XVFB_DIR
 export SDL_AUDIODRIVER=dummy
-waiters=()
+waiters=() programs=()
+# On any way out: end the programs still running, then their watchers, then the server.
 cleanup() {
   local p
-  for p in "${waiters[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${programs[@]}" "${waiters[@]}"; do kill "$p" 2>/dev/null || true; done
   stop_xvfb
 }
 trap cleanup EXIT
@@ -52,6 +53,7 @@ launch() {
   done
   grep -q 'ms=' "$out" || { cat "$work/$name.err" >&2; echo "compare.sh: $name showed no window" >&2; exit 1; }
   PID=$(sed -n 's/.*pid=\([0-9]*\).*/\1/p' "$out")
+  programs+=("$PID")
   WINDOW=$(sed -n 's/.*window=\(0x[0-9a-f]*\).*/\1/p' "$out")
   MS=$(sed -n 's/.*ms=\([0-9.]*\).*/\1/p' "$out")
 }
@@ -63,7 +65,9 @@ start_game() {
   GAME_PID=$PID GAME_MS=$MS GAME_WAITER=$WAITER
   sleep 0.2  # the box reacts once it is drawn
   xdotool key --window "$WINDOW" Return 2>/dev/null
-  GAME_WINDOW=$(xdotool search --sync --onlyvisible --name '^ZELTANA - PONDRUN$' 2>/dev/null | head -n 1)
+  GAME_WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name '^ZELTANA - PONDRUN$' \
+    2>/dev/null | head -n 1) || true
+  [ -n "$GAME_WINDOW" ] || { echo "compare.sh: the game window did not appear" >&2; exit 1; }
 }
 # Esc, pressed only: the program ends on the press, and its window is gone before a release.
 press_escape() { xdotool keydown --window "$1" Escape 2>/dev/null; }
