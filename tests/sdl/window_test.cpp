@@ -3,13 +3,10 @@
 // and the message box.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/sdl/sdl_backend.h"
@@ -431,38 +428,6 @@ TEST_F(SdlWindowTest, MessageBoxReturnsAtOnceAndReportsOkWhenClosed) {
     backend_->wait_until(backend_->now_ms() + 10000);
   }
   EXPECT_EQ(result, 1);
-}
-
-// Processes whose parent is this one.
-int child_processes() {
-  int n = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
-    std::istringstream rest(line.substr(line.rfind(')') + 1));
-    char state = 0;
-    long ppid = 0;
-    if (rest >> state >> ppid && ppid == getpid()) ++n;
-  }
-  return n;
-}
-
-TEST_F(SdlWindowTest, EndingWithTheMessageBoxOpenClosesIt) {
-  ASSERT_EQ(child_processes(), 0);
-  backend_->open_message_box("Pondrun window test", "Left open");
-  // SDL draws the box in a child process of its own.
-  const auto start = Clock::now();
-  while (child_processes() == 0 && ms_since(start) < 5000) SDL_Delay(10);
-  ASSERT_EQ(child_processes(), 1);
-  SDL_Delay(200);
-  int32_t result = 0;
-  EXPECT_FALSE(backend_->message_box_closed(result));
-
-  const auto ending = Clock::now();
-  backend_.reset();
-  EXPECT_LT(ms_since(ending), 3000);
-  EXPECT_EQ(child_processes(), 0);
 }
 
 TEST_F(SdlWindowTest, RandomNumbersStayBelowOneAndProgramDirIsThisTestsFolder) {

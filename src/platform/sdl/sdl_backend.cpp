@@ -3,9 +3,6 @@
 
 #include <SDL_ttf.h>
 #include <langinfo.h>
-#include <signal.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
@@ -14,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <utility>
 
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_pictures.h"
+#include "platform/sdl/sdl_prompt.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_text.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
 
@@ -32,7 +31,7 @@ bool env_set(const char* name) {
   return v && *v;
 }
 
-// SDL's X11 message box draws its text in the process locale, and shows nothing past the first
+// SDL's X11 message box (used for fatal errors) draws its text in the process locale, and shows nothing past the first
 // non-ASCII letter unless that locale is UTF-8. Fall back to C.UTF-8 when the environment's
 // is not.
 void ensure_utf8_locale() {
@@ -55,29 +54,6 @@ std::string no_display_message() {
   return "Pondrun needs a graphical display: no display found (" + why + ").";
 }
 
-// Ends the processes this one has started: the only ones are the X11 message box's, which SDL
-// forks to draw the box. Used when the program ends while a box is still open.
-void end_child_processes() {
-  const pid_t self = getpid();
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // pid (comm) state ppid ...: comm may hold spaces, so read after the last ')'.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    long ppid = 0;
-    if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == self) {
-      // SIGKILL: the child inherits the helper thread's signal mask, which blocks SIGTERM.
-      kill(static_cast<pid_t>(std::stol(name)), SIGKILL);
-    }
-  }
-}
-
 void set_draw_color(SDL_Renderer* r, const Color& c) {
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
 }
@@ -90,7 +66,6 @@ bool same_font(const Font& a, const Font& b) {
 
 SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_bmp_path)
     : rng_(std::random_device{}()) {
-  ensure_utf8_locale();
   // Drawing: the software renderer straight into the window's X11 image. Measured under Xvfb
   // at scale 2 (1202x866) with 35 moving sprites, shapes and a label redrawn 12 times a second
   // for 20 s: 0.74 CPU-seconds, 21 MB resident, 2 threads; the OpenGL renderer on Mesa's
@@ -123,7 +98,10 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale_ = std::max(1, std::min(usable.w / kFieldWidthPixels, usable.h / kFieldHeightPixels));
 
-    // Not resizable, so the window manager offers no maximise.
+    // The message box's window first (see sdl_prompt.h). Not resizable, so the window manager
+    // offers no maximise.
+    prompt_ = std::make_unique<SdlPrompt>();
+    prompt_x_window_ = x11::window_of(prompt_->window());
     window_ = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, kFieldWidthPixels * scale_,
                                kFieldHeightPixels * scale_, SDL_WINDOW_HIDDEN);
@@ -146,7 +124,8 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     ttf_ = true;
     fonts_ = std::make_unique<FontCache>();
 
-    box_event_ = SDL_RegisterEvents(1);
+    // Keys sent to one window in particular: SDL's raw X events tell which (see translate).
+    if (std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     sound_ = std::make_unique<SdlSound>();
   } catch (...) {
     shutdown();
@@ -157,7 +136,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
 SdlBackend::~SdlBackend() { shutdown(); }
 
 void SdlBackend::shutdown() {
-  join_message_box();
+  prompt_.reset();
   sound_.reset();
   for (auto& [key, t] : stretched_) SDL_DestroyTexture(t);
   stretched_.clear();
@@ -191,18 +170,44 @@ void SdlBackend::report_fatal(const std::string& message) {
 
 uint64_t SdlBackend::now_ms() { return SDL_GetTicks64(); }
 
+bool SdlBackend::typed_into_prompt(const SDL_KeyboardEvent& e) {
+  // On X11 the raw event just before names the window; each is used for one key event only.
+  const uint64_t x_window = std::exchange(key_x_window_, 0);
+  if (prompt_x_window_ != 0) return x_window == prompt_x_window_;
+  return prompt_ && prompt_->id() != 0 && e.windowID == prompt_->id();
+}
+
+bool SdlBackend::to_prompt(const SDL_Event& e) {
+  if (!prompt_->is_open()) return false;  // a box already closed: its late events go nowhere
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) prompt_->key(e.key);
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) prompt_->mouse(e.button);
+  if (e.type == SDL_WINDOWEVENT) prompt_->window_event(e.window);
+  return prompt_->answered();
+}
+
 bool SdlBackend::translate(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_KEYDOWN: {
+    case SDL_SYSWMEVENT:
+      if (const uint64_t w = x11::key_window(e)) key_x_window_ = w;
+      return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      // Keys typed into the message box are its own, never the game's.
+      if (typed_into_prompt(e.key)) return to_prompt(e);
+      if (e.type == SDL_KEYUP) return false;
       const int16_t key = virtual_key(e.key.keysym.sym);
       if (key == 0) return false;
       pending_.push_back({InputEvent::Kind::KeyDown, key, shift_state(e.key.keysym.mod)});
       return true;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return prompt_->id() != 0 && e.button.windowID == prompt_->id() && to_prompt(e);
     case SDL_QUIT:
       pending_.push_back({InputEvent::Kind::Close, 0, 0});
       return true;
     case SDL_WINDOWEVENT:
+      if (prompt_->id() != 0 && e.window.windowID == prompt_->id()) return to_prompt(e);
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         pending_.push_back({InputEvent::Kind::Close, 0, 0});
         return true;
@@ -211,7 +216,7 @@ bool SdlBackend::translate(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED && last_field_) present(*last_field_);
       return false;
     default:
-      return box_event_ != 0 && e.type == box_event_;
+      return false;
   }
 }
 
@@ -223,7 +228,7 @@ bool SdlBackend::pump() {
 }
 
 void SdlBackend::wait_until(uint64_t deadline_ms) {
-  if (pump() || !pending_.empty() || (box_open_ && box_done_)) return;
+  if (pump() || !pending_.empty() || (box_open_ && prompt_->answered())) return;
   while (true) {
     const uint64_t now = now_ms();
     if (now >= deadline_ms) return;
@@ -379,50 +384,28 @@ void SdlBackend::draw_line(const Element& e) {
 
 // --- the message box -----------------------------------------------------------------------
 
-// SDL 2.26 shows the X11 box in a forked child with its own display connection, so it runs
-// safely on a helper thread: this thread only waits for the child. Around it, SDL raises the
-// game window and resets the keyboard state; Xlib is thread-safe there (SDL calls
-// XInitThreads) and the event queue is locked. An SDL thread rather than a std::thread, so
-// that SDL frees the thread's own state when it ends.
-int SdlBackend::show_message_box(void* self) {
-  auto* b = static_cast<SdlBackend*>(self);
-  if (SDL_ShowSimpleMessageBox(0, b->box_title_.c_str(), b->box_text_.c_str(), b->box_parent_) !=
-      0) {
-    // Counts as answered with OK, so the game goes on.
-    std::fprintf(stderr, "pondrun: cannot show the message box: %s\n", SDL_GetError());
-  }
-  b->box_done_ = true;
-  SDL_Event e{};
-  e.type = b->box_event_;
-  SDL_PushEvent(&e);
-  return 0;
-}
+namespace {
+// The box's text: a regular face of the labels' family, at a size of its own.
+const Font kPromptFont{"Arial", 12, false};
+}  // namespace
 
-// Waits for the box's thread; a box still open (the program is ending) is closed first.
-void SdlBackend::join_message_box() {
-  if (!box_thread_) return;
-  if (!box_done_) end_child_processes();
-  SDL_WaitThread(box_thread_, nullptr);
-  box_thread_ = nullptr;
+const SdlPrompt* SdlBackend::prompt() const {
+  return box_open_ && prompt_->is_open() ? prompt_.get() : nullptr;
 }
 
 void SdlBackend::open_message_box(const std::string& title, const std::string& text) {
-  join_message_box();
-  box_title_ = title;
-  box_text_ = text;
-  box_done_ = false;
   box_open_ = true;
-  box_parent_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) ? window_ : nullptr;
-  box_thread_ = SDL_CreateThread(show_message_box, "message box", this);
-  if (!box_thread_) show_message_box(this);  // no thread to be had: show it here, blocking
+  // The box grows with the screen, at half the rate of the game window.
+  const int unit = (scale_ + 1) / 2;
+  TTF_Font* font = fonts_->get(kPromptFont, unit);
+  const bool shown = SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
+  prompt_->open(title, text, font, shown ? window_ : nullptr, unit);
+  key_x_window_ = 0;
 }
 
 bool SdlBackend::message_box_closed(int32_t& result) {
-  if (box_open_ && !box_done_) return false;
-  if (box_thread_) {
-    SDL_WaitThread(box_thread_, nullptr);
-    box_thread_ = nullptr;
-  }
+  if (box_open_ && !prompt_->answered()) return false;
+  prompt_->close();
   box_open_ = false;
   result = 1;  // the box has one button, OK
   return true;

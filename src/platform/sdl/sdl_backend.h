@@ -1,10 +1,9 @@
 // The real backend: an SDL2 window scaled by a whole factor, SDL2_ttf labels, SDL2_image
-// pictures, SDL2_mixer sound, and the message box on a helper thread.
+// pictures, SDL2_mixer sound, and the message box as a window of its own (sdl_prompt.h).
 #pragma once
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -20,6 +19,7 @@
 namespace pondrun {
 
 class FontCache;
+class SdlPrompt;
 class SdlSound;
 
 class SdlBackend : public Backend {
@@ -41,6 +41,8 @@ class SdlBackend : public Backend {
   int scale() const { return scale_; }
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
+  // The open message box; nullptr when none is open.
+  const SdlPrompt* prompt() const;
 
   uint64_t now_ms() override;
   void wait_until(uint64_t deadline_ms) override;
@@ -75,13 +77,14 @@ class SdlBackend : public Backend {
   // Moves SDL's waiting events into pending_; true when one of them should end a wait.
   bool pump();
   bool translate(const SDL_Event& e);
+  // Passes an event of the message box's window to it; true when that answered it.
+  bool to_prompt(const SDL_Event& e);
+  bool typed_into_prompt(const SDL_KeyboardEvent& e);
   void draw(const Playfield& field);
   void draw_sprite(const Element& e);
   void draw_label(const Element& e, size_t slot);
   void draw_line(const Element& e);
   SDL_Texture* stretched(int picture, int width, int height);
-  static int show_message_box(void* self);
-  void join_message_box();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -97,13 +100,13 @@ class SdlBackend : public Backend {
   std::vector<LabelText> labels_;  // by element position
   std::mt19937 rng_;
 
-  // The message box runs on box_thread_; box_done_ is set when it has returned.
-  uint32_t box_event_ = 0;
-  SDL_Thread* box_thread_ = nullptr;
-  std::atomic<bool> box_done_{false};
+  // The message box: one window, hidden between boxes. Keys typed into it are never the game's,
+  // even when read after it has closed.
+  std::unique_ptr<SdlPrompt> prompt_;
   bool box_open_ = false;
-  std::string box_title_, box_text_;
-  SDL_Window* box_parent_ = nullptr;
+  uint64_t prompt_x_window_ = 0;
+  // On X11: the X window the key event SDL reports next was sent to (see sdl_x11.h).
+  uint64_t key_x_window_ = 0;
 };
 
 }  // namespace pondrun

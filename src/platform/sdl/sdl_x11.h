@@ -1,0 +1,39 @@
+// The little the backend does with X11 itself, beside SDL: marking a window as a dialog, telling
+// which window a key was typed into, and keeping the input focus where it was. Kept apart so
+// that Xlib's names (Font, None, Bool, ...) never meet the game's. Every function does nothing
+// (or answers 0) on another video driver.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace pondrun::x11 {
+
+// The X window behind an SDL window; 0 when the window is not on the X11 driver.
+uint64_t window_of(SDL_Window* window);
+
+// For an SDL_SYSWMEVENT that carries a key press or release: the X window the key was sent to.
+// 0 for every other event. SDL itself files key events under the window that has its keyboard
+// focus, which is not where a key sent to one window in particular went.
+uint64_t key_window(const SDL_Event& event);
+
+// Sets _NET_WM_WINDOW_TYPE to _NET_WM_WINDOW_TYPE_DIALOG. Call before the window is shown.
+void mark_as_dialog(SDL_Window* window);
+
+// The X input focus, taken while no window manager runs. Without one, SDL gives the focus to
+// every window it shows (nobody else would); put() hands it back to where it was.
+class SavedFocus {
+ public:
+  // Takes the focus of the display of window, when no window manager runs there.
+  explicit SavedFocus(SDL_Window* window);
+  // Gives the focus back; nothing when there was nothing taken.
+  void put() const;
+
+ private:
+  void* display_ = nullptr;
+  uint64_t focus_ = 0;
+  int revert_to_ = 0;
+};
+
+}  // namespace pondrun::x11
