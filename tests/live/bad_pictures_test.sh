@@ -60,7 +60,7 @@ run_case() {
   cp "$originals/$picture" "$path"
   case "$damage" in
     missing) rm "$path" ;;
-    truncated) head -c $(($(stat -c %s "$path") / 2)) "$originals/$picture" >"$path" ;;
+    truncated) head -c $(($(stat -c %s "$originals/$picture") / 2)) "$originals/$picture" >"$path" ;;
     not-a-picture) echo "this is not a picture" >"$path" ;;
   esac
 
@@ -73,7 +73,7 @@ run_case() {
     return
   fi
   if [ "$need" = snake ]; then
-    seconds=90
+    seconds=60
   else
     # Before the picture is needed the game runs: the traffic moves.
     a=$(shot "$picture-before1" 0 264 601 120)

@@ -64,14 +64,16 @@ moving() {
   [ "$changed" -ge 2 ]
 }
 
-# settle SECONDS: waits until the game plays again, answering the start prompt if a game ended.
-# Fails when the program has ended or stays stuck.
+# settle SECONDS [answer]: waits until the game plays again; with "answer", closes the start
+# prompt of a lost game on the way, else returns 2 as soon as the prompt is open. Fails when the
+# program has ended or stays stuck.
 settle() {
   local i
   for i in $(seq 1 "$1"); do
     kill -0 "$GAME_PID" 2>/dev/null || return 1
     moving && return 0
     if find_dialog 1 >/dev/null; then
+      [ "${2:-}" = answer ] || return 2
       answer_prompt 5
       sleep 0.5
     fi
@@ -84,7 +86,7 @@ new_game() {
   local i s
   for i in 1 2 3 4 5; do
     keys space
-    settle 30 || return 1
+    settle 30 answer || return 1
     sleep 0.3
     s=$(shot new-game)
     if [ "$(lime_at "$s" "$START_X" "$START_Y")" -ge 400 ] && [ "$(lives_shown "$s")" = 11100 ]; then
@@ -129,7 +131,7 @@ for round in 1 2 3 4 5 6; do
   hold "${arrows[RANDOM % 4]}" 1.2
 done
 echo "sent $SENT keys while playing"
-if settle 60; then ok "after the keys while playing the game goes on"; else
+if settle 60 answer; then ok "after the keys while playing the game goes on"; else
   fail "after the keys while playing the game does not go on"
   live_finish
 fi
@@ -142,7 +144,7 @@ fi
 # during the game-over pause never reach the game, so Space may come too.
 new_game || { fail "Space did not start a new game that holds still"; live_finish; }
 deaths=0
-for attempt in $(seq 1 10); do
+for _ in $(seq 1 10); do
   find_dialog 1 >/dev/null && break
   s=$(shot before-death)
   last=0
@@ -163,12 +165,21 @@ for attempt in $(seq 1 10); do
   keys Down Down Down Down Down Down Down Down Down Down \
     Left Left Left Left Left Left Left Left Left Left Left Left Left Left \
     Right Right Right Right Right Right Right
-  settle 60 || { fail "the game does not go on after a death pause full of keys"; live_finish; }
+  settle 60
+  case $? in
+    1)
+      fail "the game does not go on after a death pause full of keys"
+      live_finish
+      ;;
+    2) break ;; # the keys lost the last life
+  esac
 done
 echo "sent $SENT keys in all so far; $deaths deaths in the water"
 box=$(find_dialog 5) || { fail "the start prompt is not open after the game was lost"; live_finish; }
 ok "the lost game led to the start prompt"
 
+sleep 0.5
+prompt_a=$(shot prompt-before)
 flood 500
 hold Up 1.2
 flood 500
@@ -178,6 +189,9 @@ echo "sent $SENT keys in all"
 kill -0 "$GAME_PID" 2>/dev/null || { fail "the program ended during the flood"; live_finish; }
 [ "$(find_dialog 1)" = "$box" ] && ok "the start prompt is still open after 1000 keys" ||
   fail "the start prompt closed during the flood"
+# While the prompt is open the game stands still and takes no keys: the window does not change.
+same_picture "$prompt_a" "$(shot prompt-after)" && ok "the keys did not reach the game behind the prompt" ||
+  fail "the window changed while the start prompt was open"
 answer_prompt 5
 sleep 0.6
 s=$(shot answered)

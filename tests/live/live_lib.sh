@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the constants and results are for the scripts that source it
 # Shell helpers for the live tests: the real program on a private X server, driven with real key
 # events and read back from screenshots of its window. Source it, then call live_init.
 #
@@ -54,6 +55,8 @@ live_init() {
   start_xvfb 1280x1024x24
   WORK=$XVFB_DIR/live
   mkdir -p "$WORK"
+  # What the script says goes to its log too, kept with the screenshots when a check fails.
+  exec > >(tee "$WORK/test.log") 2>&1
   trap live_cleanup EXIT
   # An X server resets when its last client leaves, and a client that connects meanwhile is
   # refused ("cannot open display"): one client stays connected while the script runs.
@@ -65,7 +68,8 @@ live_cleanup() {
   stop_game
   [ -n "${KEEPER_PID:-}" ] && kill "$KEEPER_PID" 2>/dev/null && wait "$KEEPER_PID" 2>/dev/null
   if [ "$FAILURES" -ne 0 ] && [ -n "${WORK:-}" ] && [ -d "$WORK" ]; then
-    local keep="${PONDRUN_LIVE_KEEP:-/tmp}/pondrun-live-$(basename "$0" .sh)-$$"
+    local keep
+    keep="${PONDRUN_LIVE_KEEP:-/tmp}/pondrun-live-$(basename "$0" .sh)-$$"
     mkdir -p "$keep" && cp -r "$WORK"/. "$keep"/ && cp "$XVFB_DIR/log" "$keep/xvfb.log" &&
       echo "screenshots and output kept in $keep"
   fi
@@ -146,7 +150,15 @@ start_game() {
     fail "the game window was not shown, or is not 601 x 433 times a whole number"
     live_finish
   fi
-  sleep 0.5  # the score panel's first tick writes the numbers with their leading blank
+  # A new game shows four life icons until the score panel's first tick, which leaves three
+  # and writes the numbers with their leading blank.
+  local i
+  for i in $(seq 1 50); do
+    [ "$(lives_shown "$(shot first-tick 0 0 601 433)")" = 11100 ] && return 0
+    sleep 0.2
+  done
+  fail "the score panel of the new game never showed three life icons"
+  live_finish
 }
 
 # shot NAME [X Y W H]: a screenshot of the game window (or of a field rectangle of it) in

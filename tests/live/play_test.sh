@@ -69,12 +69,17 @@ hop_to_middle_strip() {
     sleep 0.5
   done
   [ "$clear" -eq 1 ] || { fail "the snake never left the middle strip"; return; }
-  local got
-  got=$(wait_score 400 5)
-  [ "$got" = 400 ] && ok "the score label reads 400" || fail "the score label reads '$got', wanted 400"
-  s=$(shot middle-strip)
+  # The frog is looked at first: the snake may come by a few seconds later.
+  for i in $(seq 1 30); do
+    s=$(shot middle-strip)
+    [ "$(lime_at "$s" "$START_X" "$MIDDLE_STRIP_Y")" -eq "$POSE_LIME" ] && break
+    sleep 0.1
+  done
   expect_lime "$s" "$START_X" "$MIDDLE_STRIP_Y" "$POSE_LIME" "the frog sits on the middle strip, facing up"
   expect_lime "$s" "$START_X" "$START_Y" 0 "the start square is empty"
+  local got
+  got=$(wait_score 400 2)
+  [ "$got" = 400 ] && ok "the score label reads 400" || fail "the score label reads '$got', wanted 400"
 }
 
 # Hops into the lower river lane where no log is: the frog spins on the spot, then the next frog

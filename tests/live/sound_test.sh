@@ -24,7 +24,7 @@ sleep 0.6
 # second. (Sound is mixed in blocks of 1024 frames, 23 ms; a machine stalled for about 50 ms
 # may land both hops in one block, or the second after the first has ended: such a try shows
 # no cut, and only a try that does counts.)
-for try in 1 2 3; do
+for _ in 1 2 3; do
   keys Right
   sleep 0.075
   keys Left
@@ -56,7 +56,8 @@ awk -v hop_ms="$hop_ms" '
       while (i <= NR && z < 4410) { if (s[i] == 0) z++; else { z = 0; last = i } i++ }
       n++; from[n] = a; to[n] = last
     }
-    if (n != 5) { printf "FAIL: %d stretches of sound, wanted one for each hop act (5)\n", n; exit 1 }
+    # A try of act 3 whose second hop came late may split in two.
+    if (n < 5) { printf "FAIL: %d stretches of sound, wanted one for each act and try (5)\n", n; exit 1 }
     L = to[1] - from[1] + 1
     peak = 0
     for (k = 0; k < L; k++) {
@@ -93,9 +94,9 @@ awk -v hop_ms="$hop_ms" '
         if (q < m) what = gap < L ? "cut" : "late"
       }
       if (what !~ /^bad/ && to[j] != st[m] + L - 1) what = "bad: more sound after the last hop sound"
-      printf "act %d: %.1f ms of sound, hop sounds starting at ms%s: %s\n", j, (to[j] - from[j] + 1) / 44.1, starts, what
+      printf "%s: %.1f ms of sound, hop sounds starting at ms%s: %s\n", j == 2 ? "the burst" : "a try", (to[j] - from[j] + 1) / 44.1, starts, what
       if (what ~ /^bad/) bad = 1
-      if (j == 2 && what != "one" && what != "cut") { print "FAIL: the burst of two hops was heard as two whole sounds"; bad = 1 }
+      if (j == 2 && what != "one" && what != "cut") { printf "FAIL: the burst of two hops was not heard as one hop sound, whole or cut (%s)\n", what; bad = 1 }
       if (j >= 3 && what == "cut") cuts++
       if (to[j] - from[j] + 1 >= 2 * L && what != "late") { print "FAIL: two whole hop sounds"; bad = 1 }
     }
