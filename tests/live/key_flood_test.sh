@@ -158,7 +158,8 @@ for _ in $(seq 1 10); do
     flood 300
     hold "${arrows[RANDOM % 4]}" 1.2
     flood 300
-    find_dialog 15 >/dev/null || fail "the last death did not lead to the start prompt"
+    find_dialog 15 >/dev/null ||
+      fail "no start prompt stayed open after the last death (keys sent to the game never answer it)"
     break
   fi
   flood 300 no-space
