@@ -24,7 +24,7 @@ start_xvfb() {
   XVFB_DIR=$(mktemp -d /tmp/pondrun-xvfb.XXXXXX)
   trap stop_xvfb EXIT
   # -displayfd: the server takes the first free display number and writes it to the file.
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$XVFB_DIR/display" \
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$XVFB_DIR/display" \
     >"$XVFB_DIR/log" 2>&1 &
   XVFB_PID=$!
   local i

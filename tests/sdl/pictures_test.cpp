@@ -57,6 +57,11 @@ TEST(DecodePicture, MissingOrBrokenFilesFailNamingTheFile) {
   test::write_bytes(dir.file("garbage.gif"), "this is not a picture at all, just words");
   test::write_bytes(dir.file("empty.gif"), "");
   std::filesystem::create_directory(dir.file("folder.gif"));
+  // A good picture of another format under a GIF's name.
+  SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(bmp, nullptr);
+  ASSERT_EQ(SDL_SaveBMP(bmp, dir.file("bitmap.gif").c_str()), 0);
+  SDL_FreeSurface(bmp);
 
   struct Case {
     std::string name, reason;
@@ -64,7 +69,8 @@ TEST(DecodePicture, MissingOrBrokenFilesFailNamingTheFile) {
   const Case cases[] = {
       {"missing.gif", "file not found"},
       {"folder.gif", "file not found"},
-      {"garbage.gif", "Unsupported image format"},
+      {"garbage.gif", "not a GIF picture"},
+      {"bitmap.gif", "not a GIF picture"},
       {"empty.gif", ""},
       {"cut.gif", "damaged file"},
   };

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -38,11 +39,26 @@ std::vector<std::vector<Tap>> axis_taps(int from, int to) {
   return taps;
 }
 
+// True when the file's name says it is a GIF picture.
+bool named_gif(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".gif";
+}
+
 }  // namespace
 
 SurfacePtr decode_picture(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) fail(path, "file not found");
+  // A file named as a GIF must be one: another format under that name is a broken file, not a
+  // picture to show.
+  if (named_gif(path)) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    const bool gif = rw && IMG_isGIF(rw);
+    if (rw) SDL_RWclose(rw);
+    if (!gif) fail(path, "not a GIF picture");
+  }
   // A damaged GIF still yields a partial picture; only the error message tells.
   SDL_ClearError();
   SurfacePtr raw(IMG_Load(path.c_str()));
