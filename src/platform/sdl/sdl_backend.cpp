@@ -126,7 +126,6 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
 
     // Keys sent to one window in particular: SDL's raw X events tell which (see translate).
     if (std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    sound_ = std::make_unique<SdlSound>();
   } catch (...) {
     shutdown();
     throw;
@@ -263,6 +262,11 @@ void SdlBackend::present(const Playfield& field) {
   last_field_ = &field;
   draw(field);
   SDL_RenderPresent(renderer_);
+  if (!fonts_found_) {
+    // Every label has its font now: fontconfig's configuration and caches can go.
+    release_font_lookup();
+    fonts_found_ = true;
+  }
 }
 
 void SdlBackend::present_sprite(const Playfield& field, int) { present(field); }
@@ -401,6 +405,8 @@ void SdlBackend::open_message_box(const std::string& title, const std::string& t
   const bool shown = SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
   prompt_->open(title, text, font, shown ? window_ : nullptr, unit);
   key_x_window_ = 0;
+  // The sound device opens while the first box is on screen, not before it is shown.
+  sound();
 }
 
 bool SdlBackend::message_box_closed(int32_t& result) {
@@ -427,7 +433,12 @@ Picture SdlBackend::load_picture(const std::string& path) {
 }
 
 int32_t SdlBackend::play_sound(const std::string& path, uint32_t flags) {
-  return sound_->play(path, flags);
+  return sound().play(path, flags);
+}
+
+SdlSound& SdlBackend::sound() {
+  if (!sound_) sound_ = std::make_unique<SdlSound>();
+  return *sound_;
 }
 
 float SdlBackend::random() {

@@ -85,11 +85,14 @@ class SdlBackend : public Backend {
   void draw_label(const Element& e, size_t slot);
   void draw_line(const Element& e);
   SDL_Texture* stretched(int picture, int width, int height);
+  // The sound, its device opened on first use.
+  SdlSound& sound();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   int scale_ = 1;
   bool ttf_ = false;
+  bool fonts_found_ = false;  // the first frame has been drawn, with every label's font
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<SdlSound> sound_;
   std::deque<InputEvent> pending_;

@@ -36,6 +36,8 @@ FontMatch find_font(const std::string& family, bool bold) {
   return found;
 }
 
+void release_font_lookup() { FcFini(); }
+
 int font_pixels(int points, int k) { return (points * 96 + 36) / 72 * k; }
 
 std::string wrap_words(TTF_Font* font, const std::string& text, int width) {

@@ -21,6 +21,10 @@ struct FontMatch {
 // falls back to fontconfig's choice.
 FontMatch find_font(const std::string& family, bool bold);
 
+// Frees what fontconfig holds (its configuration, the caches of the font list) once the fonts
+// needed are open. A later find_font() loads it all again.
+void release_font_lookup();
+
 // The size in pixels of a font of that many points on a 96 dpi screen, at scale k.
 int font_pixels(int points, int k);
 
