@@ -70,7 +70,12 @@ start_game() {
   [ -n "$GAME_WINDOW" ] || { echo "compare.sh: the game window did not appear" >&2; exit 1; }
 }
 # Esc, pressed only: the program ends on the press, and its window is gone before a release.
-press_escape() { xdotool keydown --window "$1" Escape 2>/dev/null; }
+# Esc ends a program on its key-down; release the key at once, or the server's auto-repeat would
+# go on pressing it for whatever runs next.
+press_escape() {
+  xdotool keydown --window "$1" Escape 2>/dev/null
+  xdotool keyup Escape 2>/dev/null
+}
 stop_game() {
   press_escape "$GAME_WINDOW"
   wait "$GAME_WAITER" || { echo "compare.sh: the game did not end with status 0 on Esc" >&2; exit 1; }

@@ -17,13 +17,7 @@ trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; stop_xvfb' EXIT
 dialog=$(find_dialog 20)
 sleep 0.3
 xdotool key --window "$dialog" Return
-game=
-for _ in $(seq 1 100); do
-  game=$(xdotool search --onlyvisible --name '^ZELTANA - PONDRUN$' 2>/dev/null | head -n 1)
-  [ -n "$game" ] && break
-  sleep 0.1
-done
-[ -n "$game" ] || { echo "the game window did not appear" >&2; exit 1; }
+game=$(game_window 10) || { echo "the game window did not appear" >&2; exit 1; }
 
 # Keys waiting together are handled as one chain: the frog reaches the middle strip at once.
 sleep 2

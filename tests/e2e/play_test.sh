@@ -35,13 +35,7 @@ dialog=$(find_dialog 20) || {
 sleep 0.3
 xdotool key --window "$dialog" Return
 
-game=
-for _ in $(seq 1 100); do
-  game=$(xdotool search --onlyvisible --name '^ZELTANA - PONDRUN$' 2>/dev/null | head -n 1)
-  [ -n "$game" ] && break
-  sleep 0.1
-done
-[ -n "$game" ] || {
+game=$(game_window 10) || {
   cat "$work/out.log"
   echo "FAIL: the game window was not shown"
   exit 1

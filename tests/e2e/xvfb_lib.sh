@@ -55,3 +55,17 @@ find_dialog() {
   done
   return 1
 }
+
+# game_window [SECONDS]: prints the id of the shown game window once it is mapped.
+game_window() {
+  local seconds=${1:-10} i id
+  for i in $(seq 1 $((seconds * 10))); do
+    id=$(xdotool search --onlyvisible --name '^ZELTANA - PONDRUN$' 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}

@@ -122,14 +122,8 @@ answer_prompt() {
 
 # find_game_window: sets GAME_WIN to the shown game window, and K from its size.
 find_game_window() {
-  local i size width height
-  GAME_WIN=
-  for i in $(seq 1 150); do
-    GAME_WIN=$(xdotool search --onlyvisible --name '^ZELTANA - PONDRUN$' 2>/dev/null | head -n 1)
-    [ -n "$GAME_WIN" ] && break
-    sleep 0.1
-  done
-  [ -n "$GAME_WIN" ] || return 1
+  local size width height
+  GAME_WIN=$(game_window 15) || return 1
   size=$(xwininfo -id "$GAME_WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
   read -r width height <<<"$size"
   K=$((width / 601))
