@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -51,8 +52,14 @@ inline int32_t add_capped_long(int32_t count, int32_t amount) {
 }
 
 // A number as the player reads it: one sign position (blank or "-"), then the digits.
+// The digits go straight into one buffer behind the sign, and the magnitude is taken without
+// negating v, which the most negative value could not survive.
 inline std::string number_text(int64_t v) {
-  return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v);
+  const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  char text[1 + std::numeric_limits<uint64_t>::digits10 + 1];
+  text[0] = v < 0 ? '-' : ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text, magnitude).ptr;
+  return std::string(text, static_cast<size_t>(end - text));
 }
 
 // A fixed-size array of Integers whose index is checked like a sprite set's.
