@@ -2,9 +2,12 @@
 #include <array>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "colours.hpp"
 #include "pictures.hpp"
+#include "vector.hpp"
 
 namespace pondrun::art {
 namespace {
@@ -50,6 +53,29 @@ void letter(Canvas& c, const Glyph& g, int x, int y) {
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 5; ++col)
             if (g[row][col] == '#') c.plot(x + col, y + row, kBlack);
+}
+
+// The same letters as pen strokes through the pixel centres of the 5x7 cell, for the icon that
+// is drawn at any size.
+using Strokes = std::vector<std::vector<Point>>;
+const Strokes kStrokesP{{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}}};
+const Strokes kStrokesO{{{1, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {1, 6}, {0, 5}, {0, 1}, {1, 0}}};
+const Strokes kStrokesN{{{0, 6}, {0, 0}, {4, 6}, {4, 0}}};
+const Strokes kStrokesD{{{0, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {0, 6}, {0, 0}}};
+const Strokes kStrokesR{kStrokesP[0], {{2, 3}, {4, 6}}};
+const Strokes kStrokesU{{{0, 0}, {0, 5}, {1, 6}, {3, 6}, {4, 5}, {4, 0}}};
+
+void letter(Drawing& d, const Strokes& strokes, double x, double y) {
+    for (std::vector<Point> line : strokes) {
+        for (Point& p : line) p = {x + p.x + 0.5, y + p.y + 0.5};
+        d.stroke(std::move(line), 1.0, kBlack);
+    }
+}
+
+// An ellipse and its mirror image about the icon's middle column (one, if it is centred there).
+void mirrored_pair(Drawing& d, double cx, double cy, double rx, double ry, Colour c) {
+    d.ellipse(cx, cy, rx, ry, c);
+    if (cx != 16) d.ellipse(32 - cx, cy, rx, ry, c);
 }
 
 }  // namespace
@@ -102,6 +128,37 @@ Canvas icon() {
         c.fill_rect(0, 31 - edge, 32, 1, kIconFrame);
     }
     return c;
+}
+
+Drawing icon_drawing() {
+    Drawing d(32);
+    d.rect(0, 0, 32, 32, kIconField);
+
+    // The frog: haunches, body and head, each first drawn a unit larger in the outline colour.
+    struct Part { double cx, cy, rx, ry; };
+    constexpr Part kFrog[] = {{8.5, 17, 3.5, 4}, {16, 16.5, 8, 5.5}, {11, 11, 5, 5}};
+    for (const Colour c : {kFrogOutline, kFrogGreen}) {
+        const double grow = c == kFrogOutline ? 1 : 0;
+        for (const Part& p : kFrog) mirrored_pair(d, p.cx, p.cy, p.rx + grow, p.ry + grow, c);
+    }
+    d.stroke({{11.5, 12.3}, {13.5, 12.9}, {18.5, 12.9}, {20.5, 12.3}}, 1.0, kFrogOutline);  // mouth
+    d.ellipse(16, 10.5, 1, 0.5, kYellow);                                                   // snout spot
+    mirrored_pair(d, 11, 6, 4, 4, kFrogOutline);
+    mirrored_pair(d, 11, 6, 3, 3, kWhite);
+    mirrored_pair(d, 11, 6, 1, 1, kBlack);
+
+    // The name runs off the right edge, as on the window icon.
+    double x = 3;
+    for (const Strokes* s : {&kStrokesP, &kStrokesO, &kStrokesN, &kStrokesD, &kStrokesR, &kStrokesU, &kStrokesN}) {
+        letter(d, *s, x, 22);
+        x += 6;
+    }
+    // The frame goes on last and hides whatever reaches past it.
+    d.rect(0, 0, 32, 2, kIconFrame);
+    d.rect(0, 30, 32, 2, kIconFrame);
+    d.rect(0, 0, 2, 32, kIconFrame);
+    d.rect(30, 0, 2, 32, kIconFrame);
+    return d;
 }
 
 }  // namespace pondrun::art

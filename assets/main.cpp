@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "image_files.hpp"
 #include "pictures.hpp"
@@ -15,6 +16,9 @@ namespace fs = std::filesystem;
 using namespace pondrun::art;
 
 namespace {
+
+// Keep in step with PONDRUN_DESKTOP_ICON_SIZES in CMakeLists.txt.
+constexpr int kDesktopIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 // Writes the frog facing up and its three turned copies; going U, R, D, L the frog spins
 // clockwise, which the death animation relies on.
@@ -54,8 +58,16 @@ void generate(const fs::path& runtime, const fs::path& layout) {
     write_gif(snake(0), layout / "snake.gif");
     write_bmp(bay(), layout / "bay.bmp");
     write_bmp(icon(), layout / "icon.bmp");
-    write_png(icon(), layout / "pondrun.png");
-    write_png(scaled(icon(), 4), layout / "pondrun-128.png");
+    // The desktop's icons: the window icon itself at 32 pixels, every other size drawn afresh
+    // from the icon's shapes, and those shapes as the scalable icon.
+    const Drawing desktop_icon = icon_drawing();
+    for (int size : kDesktopIconSizes) {
+        const Canvas picture = size == 32 ? icon() : desktop_icon.rasterised(size);
+        std::string name = "pondrun-";
+        name += std::to_string(size);
+        write_png(picture, layout / (name += ".png"));
+    }
+    write_svg(desktop_icon, 256, layout / "pondrun.svg");
 }
 
 }  // namespace

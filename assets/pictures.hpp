@@ -3,6 +3,7 @@
 #pragma once
 
 #include "canvas.hpp"
+#include "vector.hpp"
 
 namespace pondrun::art {
 
@@ -27,6 +28,8 @@ Canvas log(int length);
 Canvas snake(int phase);  // 111x24
 
 Canvas bay();   // 121x73, one home bay in the far bank
-Canvas icon();  // 32x32
+Canvas icon();  // 32x32, pixel by pixel: the window's icon
+// The icon as shapes on a 32-unit grid, for the desktop's icons at other sizes and the SVG.
+Drawing icon_drawing();
 
 }  // namespace pondrun::art

@@ -99,7 +99,8 @@ class Backend {
   virtual int32_t play_sound(const std::string& path, uint32_t flags) = 0;
   // A number r with 0 <= r < 1.
   virtual float random() = 0;
-  // The directory that holds the program, without a trailing separator.
+  // The directory that holds the program's files, without a trailing separator: the program's
+  // own, or the game's folder under share/ where an install keeps them apart.
   virtual std::string program_dir() = 0;
 };
 

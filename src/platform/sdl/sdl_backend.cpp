@@ -450,7 +450,14 @@ std::string SdlBackend::program_dir() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
   if (ec) return ".";
-  return exe.parent_path().string();
+  const std::filesystem::path dir = exe.parent_path();
+#ifdef PONDRUN_DATA_FROM_BINDIR
+  // Installed, the pictures and sounds lie under share/, not beside the program as in the
+  // build tree: that folder stands in for the program's own.
+  const std::filesystem::path installed = (dir / PONDRUN_DATA_FROM_BINDIR).lexically_normal();
+  if (std::filesystem::is_directory(installed, ec)) return installed.string();
+#endif
+  return dir.string();
 }
 
 }  // namespace pondrun
