@@ -36,8 +36,10 @@ constexpr PictureFile kPictures[] = {
     {"log_middle.gif", true, 80, 40},    {"log_long.gif", true, 120, 40},
     {"frog_seated.gif", true, 40, 40},   {"frog_life.gif", true, 40, 40},
     {"snake.gif", true, 111, 24},        {"bay.bmp", true, 121, 73},
-    {"icon.bmp", true, 32, 32},          {"pondrun.png", true, 32, 32},
-    {"pondrun-128.png", true, 128, 128},
+    {"icon.bmp", true, 32, 32},          {"pondrun-16.png", true, 16, 16},
+    {"pondrun-32.png", true, 32, 32},    {"pondrun-48.png", true, 48, 48},
+    {"pondrun-64.png", true, 64, 64},    {"pondrun-128.png", true, 128, 128},
+    {"pondrun-256.png", true, 256, 256},
 };
 
 fs::path where(const PictureFile& p) { return (p.in_layout ? layout_dir() : runtime_dir()) / p.name; }
