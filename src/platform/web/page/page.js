@@ -214,7 +214,7 @@
 
   // --- pictures -------------------------------------------------------------------------------
 
-  const pictures = [];            // by number: { bitmap, width, height }
+  const pictures = [];            // by number: { url, bitmap, width, height }
   const resized = new Map();      // stretched copies at the screen's size, by picture and size
   let pictureError = '';
 
@@ -269,6 +269,28 @@
     return 'damaged file (it ends too early)';
   }
 
+  const decoding = new Map();  // url -> promise of its number or the reason it failed
+
+  // Every picture the game may show, fetched and decoded at once while the game starts; a
+  // missing or broken one is reported only when the game asks for it.
+  function prefetchPictures() {
+    fetch('pictures.json')
+      .then((r) => (r.ok ? r.json() : []))
+      // The layout's pictures first: the start prompt waits for them.
+      .then((urls) => urls.sort((a, b) => b.includes('/layout/') - a.includes('/layout/')))
+      .then((urls) => urls.forEach((url) => picture(url)))
+      .catch(() => {});
+  }
+
+  function picture(url) {
+    let p = decoding.get(url);
+    if (!p) {
+      p = decodePicture(url);
+      decoding.set(url, p);
+    }
+    return p;
+  }
+
   async function decodePicture(url) {
     let response;
     try {
@@ -285,7 +307,7 @@
     }
     try {
       const bitmap = await createImageBitmap(new Blob([bytes]));
-      pictures.push({ bitmap, width: bitmap.width, height: bitmap.height });
+      pictures.push({ url, bitmap, width: bitmap.width, height: bitmap.height });
       return pictures.length - 1;
     } catch (e) {
       return 'cannot decode the file';
@@ -355,6 +377,7 @@
       return;
     }
     fit();
+    prefetchPictures();
     window.addEventListener('error', (e) => window.Pondrun.fatal(String(e.message || e)));
     window.Module = {
       print: (text) => console.log(text),
@@ -423,7 +446,7 @@
     },
 
     async loadPicture(url) {
-      const result = await decodePicture(url);
+      const result = await picture(url);
       if (typeof result === 'number') return result;
       pictureError = result;
       return -1;
@@ -452,6 +475,20 @@
     soundEnd(wakeUp) {
       if (playing && !over) endWaiters.push(wakeUp);
       else wakeUp();
+    },
+
+    // The frame on the canvas as data, in field pixels, for tests and for looking into the
+    // page: fills, pictures (by file, with their size) and texts.
+    scene() {
+      return shownFrame.map((c) => {
+        if (c[0] === 0) return { kind: 'fill', x: c[1], y: c[2], w: c[3], h: c[4], rgb: c[5] };
+        if (c[0] === 1) {
+          const p = pictures[c[1]];
+          return { kind: 'picture', file: p.url.replace(/^.*\//, ''), x: c[2], y: c[3],
+            w: c[4] > 0 ? c[4] : p.width, h: c[5] > 0 ? c[5] : p.height };
+        }
+        return { kind: 'text', x: c[1], y: c[2], w: c[3], h: c[4], text: c[5] };
+      });
     },
 
     fatal(message) {
