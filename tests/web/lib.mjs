@@ -5,6 +5,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
+export { chromium };
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const REPO = path.resolve(here, '../..');
 // The built page: build/web/ unless PONDRUN_WEB_DIR names another folder.
@@ -76,7 +78,10 @@ export async function waitScene(page, check, what, ms = 5000) {
     s = await scene(page);
     const result = check(s);
     if (result) return result;
-    if (Date.now() > until) throw new Error('timed out waiting for ' + what);
+    if (Date.now() > until) {
+      throw new Error(`timed out waiting for ${what}; last seen: frog ${JSON.stringify(frog(s))}, ` +
+        `${lives(s)} life icons, score ${score(s)}`);
+    }
     await page.waitForTimeout(20);
   }
 }

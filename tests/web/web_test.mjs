@@ -109,8 +109,11 @@ test('hops, a drowning, Space and Esc play as on the desktop, and their sounds r
   assert.deepEqual(await page.evaluate(() => window.cues), [], 'silent before the first cue');
 
   // Four hops up in one burst cross the road with no collision check on the way (waiting keys
-  // run before ticks), once the snake is away from the frog's column.
-  await waitScene(page, (s) => snakeClear(s, START.x), 'the snake to leave', 30000);
+  // run before ticks); a fifth then lands in open water. Wait for a moment when the snake is
+  // over a second away from the frog's column and, in the lower river lane, no log holds that
+  // column (a log holds the frog if it overhangs by less than 250 twips) or will within a second.
+  await waitScene(page, (s) => snakeClear(s, START.x) && !s.some((c) => c.kind === 'picture' &&
+    c.y === LOWER_RIVER_Y && c.x <= START.x + 40 && c.x + c.w >= START.x - 2), 'open water', 60000);
   await page.evaluate(() => {
     for (let i = 0; i < 4; i++) {
       window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', code: 'ArrowUp', keyCode: 38 }));
@@ -124,9 +127,6 @@ test('hops, a drowning, Space and Esc play as on the desktop, and their sounds r
   assert.deepEqual(await cues(page, seconds),
     ['start Hop', 'stop Hop', 'start Hop', 'stop Hop', 'start Hop', 'stop Hop', 'start Hop']);
 
-  // A hop into open water: no log within reach of the frog in the lower river lane.
-  await waitScene(page, (s) => snakeClear(s, START.x) && !s.some((c) => c.kind === 'picture' &&
-    c.y === LOWER_RIVER_Y && c.x < START.x + 60 && c.x + c.w > START.x - 20), 'open water', 60000);
   await page.evaluate(() => {
     window.poses = [];
     const frameEnd = window.Pondrun.frameEnd;
@@ -144,7 +144,10 @@ test('hops, a drowning, Space and Esc play as on the desktop, and their sounds r
   assert.ok(poses.length >= 4, 'poses: ' + poses.join(''));
   const clockwise = 'URDLURDLURDLURDLURDL';
   assert.ok(clockwise.includes(poses.join('')), 'the spin turns clockwise: ' + poses.join(''));
-  assert.deepEqual((await cues(page, seconds)).slice(before), ['start Hop', 'stop Hop', 'start Die']);
+  // The hop's cue, then the death's, which cuts it (the last burst's cue may still be playing).
+  const tail = (await cues(page, seconds)).slice(before);
+  assert.deepEqual(tail.filter((c) => c.startsWith('start')), ['start Hop', 'start Die']);
+  assert.deepEqual(tail.slice(-2), ['stop Hop', 'start Die']);
 
   await page.keyboard.press('Space');
   await waitScene(page, (s) => score(s) === '0' && lives(s) === 3, 'Space: a new game, the score at 0');

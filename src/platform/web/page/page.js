@@ -440,6 +440,7 @@
       $('box').hidden = false;
       boxOpen = true;
       $('box-ok').focus({ preventScroll: true });
+      if (!performance.getEntriesByName('pondrun-prompt').length) performance.mark('pondrun-prompt');
     },
     boxAnswered() {
       return !boxOpen;
