@@ -123,7 +123,6 @@
   let frame = [];        // the frame being built: drawing commands in field pixels
   let shownFrame = [];   // the frame on the canvas, drawn again after a resize
   const colours = new Map();
-  const wrapped = new Map();  // caption and box -> its lines
 
   function colour(rgb) {
     let c = colours.get(rgb);
@@ -148,6 +147,7 @@
     canvas.width = FIELD_W * s;
     canvas.height = FIELD_H * s;
     resized.clear();
+    texts.clear();
     paint(shownFrame);
   }
   window.addEventListener('resize', fit);
@@ -157,14 +157,11 @@
   }
 
   // Words wrapped at the box's width, as the desktop draws them.
-  function lines(caption, fontName, width) {
-    const key = fontName + '|' + width + '|' + caption;
-    let result = wrapped.get(key);
-    if (result) return result;
-    result = [];
+  function lines(g, caption, width) {
+    const result = [];
     let line = '';
     for (const word of caption.split(/(?<= )/)) {
-      if (line && ctx.measureText(line + word.trimEnd()).width > width) {
+      if (line && g.measureText(line + word.trimEnd()).width > width) {
         result.push(line.trimEnd());
         line = word;
       } else {
@@ -172,23 +169,31 @@
       }
     }
     result.push(line);
-    if (wrapped.size > 256) wrapped.clear();
-    wrapped.set(key, result);
     return result;
   }
 
-  function drawText(x, y, w, h, caption, family, points, bold, rgb) {
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(x, y, w, h);
-    ctx.clip();
-    ctx.font = font(family, points, bold);
-    ctx.fillStyle = colour(rgb);
-    const m = ctx.measureText('Hg');
+  // A label's text, drawn once at the screen's scale into a canvas of the label's size and
+  // copied from there while it does not change.
+  const texts = new Map();
+  function textImage(w, h, caption, family, points, bold, rgb) {
+    const key = [w, h, caption, family, points, bold, rgb, scale].join('|');
+    let image = texts.get(key);
+    if (image) return image;
+    image = document.createElement('canvas');
+    image.width = Math.max(1, Math.round(w * scale));
+    image.height = Math.max(1, Math.round(h * scale));
+    const g = image.getContext('2d');
+    g.setTransform(scale, 0, 0, scale, 0, 0);
+    g.font = font(family, points, bold);
+    g.fillStyle = colour(rgb);
+    const m = g.measureText('Hg');
     const ascent = m.fontBoundingBoxAscent;
     const step = ascent + m.fontBoundingBoxDescent;
-    lines(caption, ctx.font, w).forEach((line, i) => ctx.fillText(line, x, y + ascent + i * step));
-    ctx.restore();
+    // Left-aligned from the top-left corner; the canvas cuts it off at the label's edges.
+    lines(g, caption, w).forEach((line, i) => g.fillText(line, 0, ascent + i * step));
+    if (texts.size > 64) texts.clear();  // the score's many values come and go
+    texts.set(key, image);
+    return image;
   }
 
   function paint(commands) {
@@ -198,16 +203,24 @@
     ctx.fillRect(0, 0, canvas.width, canvas.height);
     ctx.setTransform(scale, 0, 0, scale, 0, 0);
     ctx.imageSmoothingEnabled = false;
-    for (const c of commands) {
+    for (let i = 0; i < commands.length; i++) {
+      const c = commands[i];
       if (c[0] === 0) {
+        // A run of fills of one colour (a dashed line is dozens) as one path.
         ctx.fillStyle = colour(c[5]);
-        ctx.fillRect(c[1], c[2], c[3], c[4]);
+        ctx.beginPath();
+        ctx.rect(c[1], c[2], c[3], c[4]);
+        while (i + 1 < commands.length && commands[i + 1][0] === 0 && commands[i + 1][5] === c[5]) {
+          const f = commands[++i];
+          ctx.rect(f[1], f[2], f[3], f[4]);
+        }
+        ctx.fill();
       } else if (c[0] === 1) {
         const p = pictures[c[1]];
         if (c[4] <= 0) ctx.drawImage(p.bitmap, c[2], c[3]);
         else ctx.drawImage(stretched(c[1], c[4], c[5]), c[2], c[3], c[4], c[5]);
       } else {
-        drawText(c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);
+        ctx.drawImage(textImage(c[3], c[4], c[5], c[6], c[7], c[8], c[9]), c[1], c[2], c[3], c[4]);
       }
     }
   }
