@@ -330,18 +330,40 @@
   // --- sound --------------------------------------------------------------------------------
 
   let audio = null;           // the AudioContext, made on the first gesture
+  let audioAllowed = false;   // it has run: the browser lets the page make sound
   let audioFailed = false;
   let playing = null;         // the source playing now
   let endWaiters = [];
+  let idleTimer = 0;
   const sounds = new Map();   // url -> { buffer (null: no sound), ready (promise) }
+  // A running audio context keeps the browser's audio service busy even in silence: it is
+  // suspended after this long without a cue and woken by the next one.
+  const AUDIO_IDLE_MS = 3000;
 
-  // Called on every gesture: the first makes the audio context, later ones wake it if the
-  // browser had held it back.
+  function idleLater() {
+    clearTimeout(idleTimer);
+    idleTimer = setTimeout(() => {
+      if (audio && !playing && audio.state === 'running') audio.suspend().catch(() => {});
+    }, AUDIO_IDLE_MS);
+  }
+
+  function allowed() {
+    if (audioAllowed || !audio || audio.state !== 'running') return;
+    audioAllowed = true;
+    idleLater();
+  }
+
+  // Called on every gesture: the first makes the audio context, a later one wakes it if the
+  // browser held it back.
   function startSound() {
-    if (over || audioFailed) return;
+    if (over || audioFailed || audioAllowed) return;
     try {
-      if (!audio) audio = new AudioContext();
+      if (!audio) {
+        audio = new AudioContext();
+        audio.onstatechange = allowed;
+      }
       if (audio.state === 'suspended') audio.resume().catch(() => {});
+      allowed();
     } catch (e) {
       audioFailed = true;  // no audio: the game runs silent
       audio = null;
@@ -368,6 +390,7 @@
   function ended(source) {
     if (playing !== source) return;
     playing = null;
+    idleLater();
     const waiters = endWaiters;
     endWaiters = [];
     waiters.forEach((w) => w());
@@ -471,10 +494,11 @@
 
     play(url) {
       stopSound();  // a new cue ends the old one, even when the new one cannot be played
-      if (!audio || audio.state !== 'running') return 0;  // no gesture yet, or no audio
+      if (!audio || !audioAllowed) return 0;  // no gesture yet, or no audio
       const s = sound(url);
       if (s.loading) return -1;
       if (!s.buffer) return 0;
+      if (audio.state === 'suspended') audio.resume().catch(() => {});  // idle until now
       const source = audio.createBufferSource();
       source.buffer = s.buffer;
       source.connect(audio.destination);
