@@ -160,6 +160,28 @@ test('hops, a drowning, Space and Esc play as on the desktop, and their sounds r
   await page.close();
 });
 
+test('on a touch screen a tap answers the prompt and a swipe hops its way', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 700 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForSelector('#box:not([hidden])');
+  await page.touchscreen.tap(20, 20);  // anywhere on the page
+  await page.waitForSelector('#box', { state: 'hidden' });
+  const touch = await context.newCDPSession(page);
+  const swipe = async (points) => {
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [points[0]] });
+    for (const p of points.slice(1)) await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] });
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  await swipe([{ x: 400, y: 300 }, { x: 350, y: 310 }, { x: 300, y: 305 }]);  // mostly leftwards
+  const s = await waitScene(page, (s) => frog(s)?.x === START.x - 40 && s, 'a hop to the left');
+  assert.equal(frog(s).file, 'frogL1.gif');
+  await swipe([{ x: 400, y: 300 }, { x: 404, y: 303 }]);  // too short for a swipe: nothing
+  await page.waitForTimeout(200);
+  assert.equal(frog(await scene(page)).x, START.x - 40);
+  await context.close();
+});
+
 // A copy of the web folder with one file changed by damage().
 function damagedCopy(damage) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pondrun-web-'));

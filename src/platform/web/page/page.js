@@ -80,13 +80,13 @@
     if (e.code === swallowRepeat) swallowRepeat = null;
   }, true);
 
-  // Touch: a swipe hops in its direction, a tap answers the message box.
+  // Touch, anywhere on the page: a swipe hops in its direction, a tap answers the message box.
   let touch = null;
-  stage.addEventListener('pointerdown', (e) => {
+  document.addEventListener('pointerdown', (e) => {
     if (e.pointerType !== 'mouse') touch = { id: e.pointerId, x: e.clientX, y: e.clientY };
   });
-  stage.addEventListener('pointercancel', () => { touch = null; });
-  stage.addEventListener('pointerup', (e) => {
+  document.addEventListener('pointercancel', () => { touch = null; });
+  document.addEventListener('pointerup', (e) => {
     if (!touch || touch.id !== e.pointerId) return;
     const dx = e.clientX - touch.x;
     const dy = e.clientY - touch.y;
