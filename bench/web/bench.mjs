@@ -91,19 +91,23 @@ async function start(url, answer) {
     await page.waitForSelector('#box:not([hidden])');
     await page.keyboard.press('Enter');
   }
-  return { server, b, pid: server.process().pid };
+  return { server, b, page, pid: server.process().pid };
 }
 const game = await start(server.url, true);
 const ref = await start(server.url + 'reference.html', false);
-await new Promise((r) => setTimeout(r, 5000));  // past both start-ups
-const before = [cpuOfTree(game.pid), cpuOfTree(ref.pid)];
+// The game left at its start prompt: no timer runs, so the page should sleep.
+const asleep = await start(server.url, false);
+await asleep.page.waitForSelector('#box:not([hidden])');
+await new Promise((r) => setTimeout(r, 5000));  // past the start-ups
+const runs = [game, ref, asleep];
+const before = runs.map((x) => cpuOfTree(x.pid));
 await new Promise((r) => setTimeout(r, seconds * 1000));
-const after = [cpuOfTree(game.pid), cpuOfTree(ref.pid)];
-const [g, r] = [0, 1].map((i) => (after[i] - before[i]) * 60 / seconds);
+const [g, r, p] = runs.map((x, i) => (cpuOfTree(x.pid) - before[i]) * 60 / seconds);
 console.log(`CPU seconds per minute of unattended play, all browser processes (${seconds} s window): ` +
   `game ${g.toFixed(2)}, reference ${r.toFixed(2)}, ratio ${(g / r).toFixed(2)}; goal at most 1.25x: ${g / r <= 1.25 ? 'met' : 'MISSED'}`);
+console.log(`CPU seconds per minute, the game at its start prompt (no timer running): ${p.toFixed(2)}`);
 console.log(`Load average: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
-for (const x of [game, ref]) {
+for (const x of runs) {
   await x.b.close();
   await x.server.close();
 }
