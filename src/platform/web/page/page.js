@@ -1,0 +1,547 @@
+// The page around the game: the canvas and its scale, keys and swipes, the message box,
+// pictures, sound through Web Audio, and what the page says when the game ends or fails.
+// The game (pondrun.js and its WebAssembly) calls in through the Pondrun object.
+'use strict';
+
+(function () {
+  const FIELD_W = 601;
+  const FIELD_H = 433;
+  // Windows virtual-key numbers of the keys the game plays with; every other key stays the
+  // browser's. KeyboardEvent.keyCode carries the same numbers.
+  const VK = { esc: 27, space: 32, left: 37, up: 38, right: 39, down: 40, q: 81, enter: 13 };
+  const GAME_KEYS = new Set([VK.esc, VK.space, VK.left, VK.up, VK.right, VK.down, VK.q]);
+  // Keys that answer the message box.
+  const BOX_KEYS = new Set([VK.enter, VK.space, VK.esc]);
+  // A touch that moves less than this many CSS pixels is a tap; one that moves at least
+  // SWIPE_PX is a swipe.
+  const TAP_PX = 10;
+  const SWIPE_PX = 24;
+
+  const $ = (id) => document.getElementById(id);
+  const stage = $('stage');
+  const canvas = $('field');
+  const ctx = canvas.getContext && canvas.getContext('2d', { alpha: false });
+
+  // --- what the page says instead of the game ---------------------------------------------
+
+  // Shows one panel of the page (a message, the end) in place of the game.
+  function showPanel(id, text) {
+    for (const panel of document.querySelectorAll('.panel')) panel.hidden = panel.id !== id;
+    if (text !== undefined) $(id + '-text').textContent = text;
+    stage.hidden = true;
+    $('hint').hidden = true;
+  }
+
+  let over = false;  // the game has ended or failed: nothing more reaches it
+
+  function stopAll() {
+    over = true;
+    closeBox();
+    stopSound();
+    wakeGame = null;  // a game that has ended or failed stays asleep
+  }
+
+  // --- input ------------------------------------------------------------------------------
+
+  const keys = [];       // waiting keys: (shift << 16) | key
+  let wakeGame = null;   // ends the game's current wait
+  let boxOpen = false;
+  let swallowRepeat = null;  // the key that answered the box: its auto-repeats are not the game's
+
+  function push(key, shift) {
+    if (over) return;
+    keys.push((shift << 16) | key);
+    if (wakeGame) wakeGame();
+  }
+
+  window.addEventListener('keydown', (e) => {
+    // Shortcuts with Ctrl, Alt or the system key stay the browser's.
+    if (over || e.ctrlKey || e.altKey || e.metaKey) return;
+    const key = e.keyCode;
+    if (e.repeat && e.code === swallowRepeat) {
+      e.preventDefault();
+      return;
+    }
+    if (boxOpen) {
+      if (!BOX_KEYS.has(key) && !GAME_KEYS.has(key)) return;
+      e.preventDefault();  // nor do they reach the button, which would answer twice
+      if (BOX_KEYS.has(key)) {
+        swallowRepeat = e.code;
+        answerBox();
+      }
+      return;
+    }
+    if (!GAME_KEYS.has(key)) return;
+    e.preventDefault();  // the arrows and Space never scroll the page
+    startSound();
+    push(key, e.shiftKey ? 1 : 0);
+  }, true);
+  window.addEventListener('keyup', (e) => {
+    if (e.code === swallowRepeat) swallowRepeat = null;
+  }, true);
+
+  // Touch, anywhere on the page: a swipe hops in its direction, a tap answers the message box.
+  let touch = null;
+  document.addEventListener('pointerdown', (e) => {
+    if (e.pointerType !== 'mouse') touch = { id: e.pointerId, x: e.clientX, y: e.clientY };
+  });
+  document.addEventListener('pointercancel', () => { touch = null; });
+  document.addEventListener('pointerup', (e) => {
+    if (!touch || touch.id !== e.pointerId) return;
+    const dx = e.clientX - touch.x;
+    const dy = e.clientY - touch.y;
+    touch = null;
+    const moved = Math.max(Math.abs(dx), Math.abs(dy));
+    startSound();
+    if (boxOpen) {
+      if (moved < TAP_PX) answerBox();
+      return;
+    }
+    if (moved < SWIPE_PX) return;
+    if (Math.abs(dx) > Math.abs(dy)) push(dx > 0 ? VK.right : VK.left, 0);
+    else push(dy > 0 ? VK.down : VK.up, 0);
+  });
+
+  // --- the message box ----------------------------------------------------------------------
+
+  function closeBox() {
+    boxOpen = false;
+    $('box').hidden = true;
+  }
+
+  function answerBox() {
+    if (!boxOpen) return;
+    closeBox();
+    startSound();  // the answer is the gesture that lets the page make sound
+    if (wakeGame) wakeGame();
+  }
+  $('box-ok').addEventListener('click', answerBox);
+
+  // --- drawing ------------------------------------------------------------------------------
+
+  let scale = 0;         // device pixels per field pixel, a whole number
+  let frame = [];        // the frame being built: drawing commands in field pixels
+  let shownFrame = [];   // the frame on the canvas, drawn again after a resize
+  const colours = new Map();
+
+  function colour(rgb) {
+    let c = colours.get(rgb);
+    if (!c) {
+      c = '#' + rgb.toString(16).padStart(6, '0');
+      colours.set(rgb, c);
+    }
+    return c;
+  }
+
+  // The largest whole scale at which the field fits the window, in device pixels so that
+  // every field pixel is a square of whole screen pixels; the rest of the window is border.
+  function fit() {
+    const dpr = window.devicePixelRatio || 1;
+    const hint = $('hint');
+    const room = window.innerHeight - (hint.hidden ? 0 : hint.offsetHeight);
+    const s = Math.max(1, Math.floor(Math.min(window.innerWidth * dpr / FIELD_W, room * dpr / FIELD_H)));
+    canvas.style.width = (FIELD_W * s / dpr) + 'px';
+    canvas.style.height = (FIELD_H * s / dpr) + 'px';
+    if (s === scale) return;
+    scale = s;
+    canvas.width = FIELD_W * s;
+    canvas.height = FIELD_H * s;
+    resized.clear();
+    texts.clear();
+    paint(shownFrame);
+  }
+  window.addEventListener('resize', fit);
+
+  function font(family, points, bold) {
+    return (bold ? 'bold ' : '') + points + 'pt "' + family + '", sans-serif';
+  }
+
+  // Words wrapped at the box's width, as the desktop draws them.
+  function lines(g, caption, width) {
+    const result = [];
+    let line = '';
+    for (const word of caption.split(/(?<= )/)) {
+      if (line && g.measureText(line + word.trimEnd()).width > width) {
+        result.push(line.trimEnd());
+        line = word;
+      } else {
+        line += word;
+      }
+    }
+    result.push(line);
+    return result;
+  }
+
+  // A label's text, drawn once at the screen's scale into a canvas of the label's size and
+  // copied from there while it does not change.
+  const texts = new Map();
+  function textImage(w, h, caption, family, points, bold, rgb) {
+    const key = [w, h, caption, family, points, bold, rgb, scale].join('|');
+    let image = texts.get(key);
+    if (image) return image;
+    image = document.createElement('canvas');
+    image.width = Math.max(1, Math.round(w * scale));
+    image.height = Math.max(1, Math.round(h * scale));
+    const g = image.getContext('2d');
+    g.setTransform(scale, 0, 0, scale, 0, 0);
+    g.font = font(family, points, bold);
+    g.fillStyle = colour(rgb);
+    const m = g.measureText('Hg');
+    const ascent = m.fontBoundingBoxAscent;
+    const step = ascent + m.fontBoundingBoxDescent;
+    // Left-aligned from the top-left corner; the canvas cuts it off at the label's edges.
+    lines(g, caption, w).forEach((line, i) => g.fillText(line, 0, ascent + i * step));
+    if (texts.size > 64) texts.clear();  // the score's many values come and go
+    texts.set(key, image);
+    return image;
+  }
+
+  function paint(commands) {
+    if (!ctx) return;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.setTransform(scale, 0, 0, scale, 0, 0);
+    ctx.imageSmoothingEnabled = false;
+    for (let i = 0; i < commands.length; i++) {
+      const c = commands[i];
+      if (c[0] === 0) {
+        // A run of fills of one colour (a dashed line is dozens) as one path.
+        ctx.fillStyle = colour(c[5]);
+        ctx.beginPath();
+        ctx.rect(c[1], c[2], c[3], c[4]);
+        while (i + 1 < commands.length && commands[i + 1][0] === 0 && commands[i + 1][5] === c[5]) {
+          const f = commands[++i];
+          ctx.rect(f[1], f[2], f[3], f[4]);
+        }
+        ctx.fill();
+      } else if (c[0] === 1) {
+        const p = pictures[c[1]];
+        if (c[4] <= 0) ctx.drawImage(p.bitmap, c[2], c[3]);
+        else ctx.drawImage(stretched(c[1], c[4], c[5]), c[2], c[3], c[4], c[5]);
+      } else {
+        ctx.drawImage(textImage(c[3], c[4], c[5], c[6], c[7], c[8], c[9]), c[1], c[2], c[3], c[4]);
+      }
+    }
+  }
+
+  // --- pictures -------------------------------------------------------------------------------
+
+  const pictures = [];            // by number: { url, bitmap, width, height }
+  const resized = new Map();      // stretched copies at the screen's size, by picture and size
+  let pictureError = '';
+
+  // A picture shrunk or grown once to the exact screen pixels it covers, smoothly, so that a
+  // shrunk picture keeps its thin lines; it is then copied pixel for pixel.
+  function stretched(id, w, h) {
+    const dw = Math.max(1, Math.round(w * scale));
+    const dh = Math.max(1, Math.round(h * scale));
+    const key = id + ':' + dw + 'x' + dh;
+    let copy = resized.get(key);
+    if (!copy) {
+      copy = document.createElement('canvas');
+      copy.width = dw;
+      copy.height = dh;
+      const c = copy.getContext('2d');
+      c.imageSmoothingEnabled = true;
+      c.imageSmoothingQuality = 'high';
+      c.drawImage(pictures[id].bitmap, 0, 0, dw, dh);
+      resized.set(key, copy);
+    }
+    return copy;
+  }
+
+  // Why a GIF file cannot be a whole picture, or '' when its blocks are complete. The
+  // browser's decoder shows what it can of a cut-off file; the game wants it refused.
+  function gifFault(b) {
+    const text = String.fromCharCode.apply(null, b.subarray(0, 6));
+    if (text !== 'GIF87a' && text !== 'GIF89a') return 'not a GIF picture';
+    let at = 13;
+    const table = (flags) => (flags & 0x80 ? 3 << ((flags & 7) + 1) : 0);
+    at += table(b[10]);
+    const blocks = () => {  // data sub-blocks up to their terminator
+      while (at < b.length && b[at] !== 0) at += b[at] + 1;
+      at += 1;
+    };
+    let images = 0;
+    while (at < b.length) {
+      const kind = b[at];
+      if (kind === 0x3b) return images > 0 ? '' : 'damaged file (no image in it)';
+      if (kind === 0x21) {
+        at += 2;
+        blocks();
+      } else if (kind === 0x2c) {
+        if (at + 10 > b.length) break;
+        at += 10 + table(b[at + 9]) + 1;  // descriptor, local colours, LZW code size
+        blocks();
+        images += 1;
+      } else {
+        return 'damaged file (unknown block)';
+      }
+    }
+    return 'damaged file (it ends too early)';
+  }
+
+  const decoding = new Map();  // url -> promise of its number or the reason it failed
+
+  // Every picture the game may show, fetched and decoded at once while the game starts; a
+  // missing or broken one is reported only when the game asks for it.
+  function prefetchPictures() {
+    fetch('pictures.json')
+      .then((r) => (r.ok ? r.json() : []))
+      // The layout's pictures first: the start prompt waits for them.
+      .then((urls) => urls.sort((a, b) => b.includes('/layout/') - a.includes('/layout/')))
+      .then((urls) => urls.forEach((url) => picture(url)))
+      .catch(() => {});
+  }
+
+  function picture(url) {
+    let p = decoding.get(url);
+    if (!p) {
+      p = decodePicture(url);
+      decoding.set(url, p);
+    }
+    return p;
+  }
+
+  async function decodePicture(url) {
+    let response;
+    try {
+      response = await fetch(url);
+    } catch (e) {
+      return 'cannot read the file (' + e.message + ')';
+    }
+    if (response.status === 404) return 'file not found';
+    if (!response.ok) return 'cannot read the file (HTTP ' + response.status + ')';
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    if (/\.gif$/i.test(url)) {
+      const fault = gifFault(bytes);
+      if (fault) return fault;
+    }
+    try {
+      const bitmap = await createImageBitmap(new Blob([bytes]));
+      pictures.push({ url, bitmap, width: bitmap.width, height: bitmap.height });
+      return pictures.length - 1;
+    } catch (e) {
+      return 'cannot decode the file';
+    }
+  }
+
+  // --- sound --------------------------------------------------------------------------------
+
+  let audio = null;           // the AudioContext, made on the first gesture
+  let audioAllowed = false;   // it has run: the browser lets the page make sound
+  let audioFailed = false;
+  let playing = null;         // the source playing now
+  let endWaiters = [];
+  let idleTimer = 0;
+  const sounds = new Map();   // url -> { buffer (null: no sound), ready (promise) }
+  // A running audio context keeps the browser's audio service busy even in silence: it is
+  // suspended after this long without a cue and woken by the next one.
+  const AUDIO_IDLE_MS = 3000;
+
+  function idleLater() {
+    clearTimeout(idleTimer);
+    idleTimer = setTimeout(() => {
+      if (audio && !playing && audio.state === 'running') audio.suspend().catch(() => {});
+    }, AUDIO_IDLE_MS);
+  }
+
+  function allowed() {
+    if (audioAllowed || !audio || audio.state !== 'running') return;
+    audioAllowed = true;
+    idleLater();
+  }
+
+  // Called on every gesture: the first makes the audio context, a later one wakes it if the
+  // browser held it back.
+  function startSound() {
+    if (over || audioFailed || audioAllowed) return;
+    try {
+      if (!audio) {
+        audio = new AudioContext();
+        audio.onstatechange = allowed;
+      }
+      if (audio.state === 'suspended') audio.resume().catch(() => {});
+      allowed();
+    } catch (e) {
+      audioFailed = true;  // no audio: the game runs silent
+      audio = null;
+    }
+  }
+
+  function sound(url) {
+    let s = sounds.get(url);
+    if (!s) {
+      s = { buffer: null, loading: true };
+      s.ready = fetch(url)
+        .then((r) => (r.ok ? r.arrayBuffer() : null))
+        .then((data) => (data ? audio.decodeAudioData(data) : null))
+        .catch(() => null)
+        .then((buffer) => {
+          s.buffer = buffer;
+          s.loading = false;
+        });
+      sounds.set(url, s);
+    }
+    return s;
+  }
+
+  function ended(source) {
+    if (playing !== source) return;
+    playing = null;
+    idleLater();
+    const waiters = endWaiters;
+    endWaiters = [];
+    waiters.forEach((w) => w());
+  }
+
+  function stopSound() {
+    const source = playing;
+    if (!source) return;
+    try {
+      source.stop();
+    } catch (e) { /* already stopped */ }
+    ended(source);
+  }
+
+  // --- the page's start ---------------------------------------------------------------------
+
+  function start() {
+    if (typeof WebAssembly !== 'object' || !ctx) {
+      showPanel('unsupported');
+      return;
+    }
+    fit();
+    prefetchPictures();
+    window.addEventListener('error', (e) => window.Pondrun.fatal(String(e.message || e)));
+    window.Module = {
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onAbort: (what) => window.Pondrun.fatal('The game stopped: ' + what),
+    };
+    const script = document.createElement('script');
+    script.src = 'pondrun.js';
+    script.onerror = () => window.Pondrun.fatal('Cannot load pondrun.js');
+    document.body.appendChild(script);
+  }
+
+  // --- what the game calls ------------------------------------------------------------------
+
+  window.Pondrun = {
+    wait(delayMs, wakeUp) {
+      if (over) return;  // a game that has ended or failed stays asleep
+      if (keys.length) {
+        wakeUp();
+        return;
+      }
+      let timer = 0;
+      wakeGame = () => {
+        clearTimeout(timer);
+        wakeGame = null;
+        wakeUp();
+      };
+      if (delayMs >= 0) timer = setTimeout(wakeGame, Math.ceil(delayMs));
+    },
+    takeKey() {
+      return keys.length ? keys.shift() : -1;
+    },
+
+    frameBegin() {
+      frame = [];
+    },
+    fill(x, y, w, h, rgb) {
+      frame.push([0, x, y, w, h, rgb]);
+    },
+    image(id, x, y, w, h) {
+      frame.push([1, id, x, y, w, h]);
+    },
+    text(x, y, w, h, caption, family, points, bold, rgb) {
+      frame.push([2, x, y, w, h, caption, family, points, bold, rgb]);
+    },
+    frameEnd() {
+      shownFrame = frame;
+      paint(shownFrame);
+    },
+    showWindow() {
+      $('loading').hidden = true;
+      stage.hidden = false;
+      $('hint').hidden = false;
+      fit();
+    },
+
+    openBox(title, text) {
+      $('box-title').textContent = title;
+      $('box-text').textContent = text;
+      $('box').hidden = false;
+      boxOpen = true;
+      $('box-ok').focus({ preventScroll: true });
+      if (!performance.getEntriesByName('pondrun-prompt').length) performance.mark('pondrun-prompt');
+    },
+    boxAnswered() {
+      return !boxOpen;
+    },
+
+    async loadPicture(url) {
+      const result = await picture(url);
+      if (typeof result === 'number') return result;
+      pictureError = result;
+      return -1;
+    },
+    pictureWidth: (id) => pictures[id].width,
+    pictureHeight: (id) => pictures[id].height,
+    pictureError: () => pictureError,
+
+    play(url) {
+      stopSound();  // a new cue ends the old one, even when the new one cannot be played
+      if (!audio || !audioAllowed) return 0;  // no gesture yet, or no audio
+      const s = sound(url);
+      if (s.loading) return -1;
+      if (!s.buffer) return 0;
+      if (audio.state === 'suspended') audio.resume().catch(() => {});  // idle until now
+      const source = audio.createBufferSource();
+      source.buffer = s.buffer;
+      source.connect(audio.destination);
+      source.onended = () => ended(source);
+      playing = source;
+      source.start();
+      return 1;
+    },
+    soundReady(url) {
+      return audio ? sound(url).ready : Promise.resolve();
+    },
+    soundEnd(wakeUp) {
+      if (playing && !over) endWaiters.push(wakeUp);
+      else wakeUp();
+    },
+
+    // The frame on the canvas as data, in field pixels, for tests and for looking into the
+    // page: fills, pictures (by file, with their size) and texts.
+    scene() {
+      return shownFrame.map((c) => {
+        if (c[0] === 0) return { kind: 'fill', x: c[1], y: c[2], w: c[3], h: c[4], rgb: c[5] };
+        if (c[0] === 1) {
+          const p = pictures[c[1]];
+          return { kind: 'picture', file: p.url.replace(/^.*\//, ''), x: c[2], y: c[3],
+            w: c[4] > 0 ? c[4] : p.width, h: c[5] > 0 ? c[5] : p.height };
+        }
+        return { kind: 'text', x: c[1], y: c[2], w: c[3], h: c[4], text: c[5] };
+      });
+    },
+
+    fatal(message) {
+      console.error('pondrun: ' + message);
+      stopAll();
+      showPanel('fatal', message);
+    },
+    ended() {
+      stopAll();
+      if (audio) audio.close().catch(() => {});
+      showPanel('ended');
+      $('again').focus();
+    },
+  };
+
+  $('again').addEventListener('click', () => window.location.reload());
+  start();
+})();

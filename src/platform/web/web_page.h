@@ -1,0 +1,56 @@
+// The page's side of the browser backend: the functions the JavaScript library
+// (library_pondrun.js) gives the game. Those marked "waits" suspend the game (Asyncify) while
+// the page keeps running, and return when their promise settles.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// --- time and input ---------------------------------------------------------------------
+// Waits until input (a key, a swipe, an answered box) is waiting or delay_ms has passed; a
+// negative delay waits for input alone. Waits.
+void pondrun_wait(double delay_ms);
+// The oldest waiting key, removed from the page's queue: (shift << 16) | key; -1 when none.
+int32_t pondrun_take_key();
+
+// --- drawing, in logical pixels of the 601x433 field -----------------------------------
+void pondrun_frame_begin();
+void pondrun_fill(float x, float y, float w, float h, uint32_t rgb);
+// A picture at its own size (w, h <= 0) or stretched to w by h.
+void pondrun_image(int32_t picture, float x, float y, float w, float h);
+// A caption, words wrapped at the box's width, cut off at its edges.
+void pondrun_text(float x, float y, float w, float h, const char* caption, const char* family,
+                  int32_t points, int32_t bold, uint32_t rgb);
+// Puts the frame on the canvas (and keeps it, to draw again when the page is resized).
+void pondrun_frame_end();
+// Shows the playfield for the first time.
+void pondrun_show_window();
+
+// --- the message box --------------------------------------------------------------------
+void pondrun_open_box(const char* title, const char* text);
+// 1 once the open box has been answered (and closed), else 0.
+int32_t pondrun_box_answered();
+
+// --- pictures and sound -----------------------------------------------------------------
+// Fetches and decodes a picture. Returns its number, or -1 with the reason kept for
+// pondrun_picture_error. Waits.
+int32_t pondrun_load_picture(const char* url);
+// Width and height of a decoded picture.
+int32_t pondrun_picture_width(int32_t picture);
+int32_t pondrun_picture_height(int32_t picture);
+// Copies the reason of the last failed load into buf (at most size bytes, with the 0).
+void pondrun_picture_error(char* buf, int32_t size);
+// Starts a sound file, stopping the one playing. 1: playing; 0: silence (no sound allowed
+// yet, no such file, no audio); -1: the file is still being prepared (see pondrun_sound_ready).
+int32_t pondrun_play(const char* url);
+// Waits until the sound file named last to pondrun_play is ready or known to be missing.
+void pondrun_sound_ready(const char* url);
+// Waits until the sound playing now has ended.
+void pondrun_sound_end();
+
+// --- the end ------------------------------------------------------------------------------
+// Shows a fault that ends the game, in the page.
+void pondrun_fatal(const char* message);
+// The player ended the game (Q, Esc): the page says so and offers to start again.
+void pondrun_ended();
+}
