@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_view.h"
 #include "test_files.h"
 
 namespace pondrun {
@@ -55,20 +56,28 @@ class SdlWindowTest : public ::testing::Test {
     k_ = backend_->scale();
   }
 
-  // The frame as drawn, one 0xAARRGGBB word per window pixel.
+  // The frame as drawn into the window, one 0xAARRGGBB word per pixel of the field's area.
   void read_back() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(backend_->renderer(), &w, &h);
-    width_ = w;
-    frame_.assign(static_cast<size_t>(w) * h, 0);
-    ASSERT_EQ(SDL_RenderReadPixels(backend_->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                   frame_.data(), w * 4),
+    SDL_Surface* s = SDL_GetWindowSurface(backend_->window());
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    window_w_ = s->w;
+    window_h_ = s->h;
+    window_.assign(static_cast<size_t>(s->w) * s->h, 0);
+    ASSERT_EQ(SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                                SDL_PIXELFORMAT_ARGB8888, window_.data(), s->w * 4),
               0)
         << SDL_GetError();
+    for (uint32_t& p : window_) p |= 0xff000000;  // the window's image has no alpha
+    const SDL_Rect& area = backend_->placement().area;
+    ox_ = area.x;
+    oy_ = area.y;
+    width_ = area.w;
   }
-  // The window pixel at physical coordinates.
-  uint32_t at(int x, int y) const {
-    return frame_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  // The pixel at coordinates within the field's area.
+  uint32_t at(int x, int y) const { return in_window(x + ox_, y + oy_); }
+  // The pixel at window coordinates.
+  uint32_t in_window(int x, int y) const {
+    return window_[static_cast<size_t>(y) * static_cast<size_t>(window_w_) + static_cast<size_t>(x)];
   }
   // Every window pixel of one field pixel has this colour.
   void expect_field_pixel(int x, int y, uint32_t colour, const char* what) const {
@@ -98,25 +107,26 @@ class SdlWindowTest : public ::testing::Test {
   test::ScratchDir dir_;
   std::unique_ptr<SdlBackend> backend_;
   int k_ = 1;
-  int width_ = 0;
-  std::vector<uint32_t> frame_;
+  int width_ = 0, ox_ = 0, oy_ = 0, window_w_ = 0, window_h_ = 0;
+  std::vector<uint32_t> window_;
 };
 
-TEST_F(SdlWindowTest, WindowIsHiddenUntilShownAndScaledByAWholeFactor) {
+TEST_F(SdlWindowTest, WindowIsHiddenUntilShownResizableAndScaledByAWholeFactor) {
   const char* expected = std::getenv("PONDRUN_EXPECTED_SCALE");
   ASSERT_NE(expected, nullptr) << "run through run_with_xvfb.sh with a known screen size";
   EXPECT_EQ(k_, std::atoi(expected));
   SDL_Window* w = backend_->window();
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
-  EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
   EXPECT_STREQ(SDL_GetWindowTitle(w), "Pondrun window test");
   int ww = 0, wh = 0;
   SDL_GetWindowSize(w, &ww, &wh);
   EXPECT_EQ(ww, 601 * k_);
   EXPECT_EQ(wh, 433 * k_);
-  SDL_RendererInfo info;
-  SDL_GetRendererInfo(backend_->renderer(), &info);
-  EXPECT_STREQ(info.name, "software");
+  SDL_GetWindowMinimumSize(w, &ww, &wh);
+  EXPECT_EQ(ww, 601);
+  EXPECT_EQ(wh, 433);
+  SDL_GetWindowSize(w, &ww, &wh);
 
   Playfield field;
   backend_->show_window(field);
@@ -152,11 +162,9 @@ TEST_F(SdlWindowTest, ShapesLinesAndSpritesLandOnTheirPixels) {
   expect_field_pixel(100, 49, kBlack, "right of the first shape");
   expect_field_pixel(85, 5, kWhite, "later shape on top");
   expect_field_pixel(15, 65, kTeal, "teal shape");
-  if (k_ >= 2) {
-    // Half a field pixel is a whole window pixel at scale 2 and more.
-    EXPECT_EQ(at(15 * k_ / 2 - 1, 65 * k_), kBlack);
-    EXPECT_EQ(at((15 * k_ + 1) / 2, 65 * k_), kTeal);
-  }
+  // A place between two field pixels starts at the field pixel it falls in.
+  expect_field_pixel(6, 65, kBlack, "left of the teal shape");
+  expect_field_pixel(7, 65, kTeal, "the teal shape's first pixel, from 7.5");
   expect_field_pixel(20, 10, kGreen, "transparent picture corner");
   expect_field_pixel(21, 10, kRed, "picture ring");
   expect_field_pixel(22, 12, kBlue, "picture middle");
@@ -209,7 +217,7 @@ TEST_F(SdlWindowTest, LabelTextIsSharpWrappedClippedAndRedrawnWhenTheCaptionChan
   label.back = {0, 0, 128};
   label.fore = {255, 255, 0};
   label.font = {"Arial", 18, true};
-  // One word, wider than the label: it stays on its line and is cut at the label's edge.
+  // One word, wider than the label: it stays on its line, drawn narrower to fit the label.
   label.caption = "SCOREBOARD";
   field.elements.push_back(label);
   backend_->show_window(field);
@@ -225,6 +233,14 @@ TEST_F(SdlWindowTest, LabelTextIsSharpWrappedClippedAndRedrawnWhenTheCaptionChan
   for (int y = y0; y < y1; ++y) {
     for (int x = x1; x < 200 * k_; ++x) ASSERT_EQ(at(x, y), kBlack) << x << "," << y;
   }
+  // The word spans the label: its last letter is lit near the right edge, its first near the left.
+  int reddish_right = 0, reddish_left = 0;
+  for (int y = y0; y < y0 + line; ++y) {
+    for (int x = x1 - 6 * k_; x < x1; ++x) reddish_right += ((at(x, y) >> 16) & 0xff) > 0x80;
+    for (int x = x0; x < x0 + 6 * k_; ++x) reddish_left += ((at(x, y) >> 16) & 0xff) > 0x80;
+  }
+  EXPECT_GT(reddish_right, 8 * k_);
+  EXPECT_GT(reddish_left, 8 * k_);
   if (k_ >= 2) {
     // Drawn at the window's resolution, not enlarged: the edges of letters fall inside the
     // k x k blocks of field pixels, not only between them.
@@ -268,9 +284,9 @@ TEST_F(SdlWindowTest, AnExposedWindowGetsItsLastFrameBack) {
   backend_->show_window(field);
   backend_->present(field);
   // The window loses its pixels, as when another window covered it.
-  SDL_SetRenderDrawColor(backend_->renderer(), 255, 0, 0, 255);
-  SDL_RenderClear(backend_->renderer());
-  SDL_RenderPresent(backend_->renderer());
+  SDL_Surface* s = SDL_GetWindowSurface(backend_->window());
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 0));
+  SDL_UpdateWindowSurface(backend_->window());
   read_back();
   ASSERT_EQ(at(0, 0), kRed);
 

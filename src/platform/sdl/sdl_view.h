@@ -1,0 +1,108 @@
+// The playfield on screen: composed once at its own 601x433 pixels, enlarged into the window
+// with the letterbox around it, and the labels' text drawn at the window's own resolution.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/playfield.h"
+#include "platform/sdl/sdl_pictures.h"
+
+namespace pondrun {
+
+class FontCache;
+
+// Where the field sits in a window: enlarged by `scale` into `area`, the rest letterbox.
+struct FieldPlacement {
+  double scale = 1;
+  bool whole = true;  // scale is a whole number: every field pixel a k x k block
+  SDL_Rect area{0, 0, kFieldWidthPixels, kFieldHeightPixels};
+};
+
+// The placement in a window of that size. The largest whole factor, as long as it fills at least
+// three quarters of what the largest factor of all would; below that (a laptop's 1366x768 only
+// takes 1x) the largest factor that fits, enlarged with sharp edges (see sharp_taps). Never
+// below 1: a smaller window shows the field's top-left part.
+FieldPlacement place_field(int width, int height);
+
+// How one axis of `target` pixels samples `source` pixels enlarged by scale >= 1: pixel i shows
+// source pixel `first`, mixed with the one after it by next/256 where i straddles the edge
+// between the two. Within a field pixel nothing is mixed, so pixel art stays crisp; each edge
+// gets at most one pixel of mixed colour, and no column is seen doubled.
+struct Tap {
+  int first = 0;
+  int next = 0;  // 0..255
+};
+std::vector<Tap> sharp_taps(int source, int target, double scale);
+
+// Draws a field into its window. Software: into SDL's window surface, sending the X server only
+// the rows that changed. Pictures are registered once and drawn from their pixels.
+class SdlView {
+ public:
+  SdlView(SDL_Window* window, FontCache& fonts);
+  ~SdlView();
+  SdlView(const SdlView&) = delete;
+  SdlView& operator=(const SdlView&) = delete;
+
+  // Keeps a decoded picture; returns its id.
+  int add_picture(Pixels pixels);
+  // Draws the field and shows it. Cheap when little changed.
+  void present(const Playfield& field);
+  // The next present draws every pixel again (after a resize, or when the window lost them).
+  void redraw_all() { full_ = true; }
+
+  const FieldPlacement& placement() const { return placement_; }
+  // The field as last composed, before enlarging: 601x433 words 0xAARRGGBB.
+  const std::vector<uint32_t>& field_pixels() const { return frame_; }
+
+ private:
+  struct Text {
+    std::string caption;
+    Font font;
+    Color fore;
+    double scale = 0;
+    int box_w = 0, box_h = 0;  // window pixels
+    Pixels pixels;             // the text, cut to the box; empty when there is none
+  };
+  struct Box {
+    int x0, y0, x1, y1;  // field pixels, x1 and y1 past the end
+  };
+
+  void compose(const Playfield& field);
+  void fill(const Box& b, Color c, uint8_t owner);
+  void blit(const Pixels& p, int x, int y);
+  const Pixels& stretched(int picture, int width, int height);
+  // Renders a label's text when it changed; true when it did.
+  bool update_text(Text& text, const Element& e, int box_w, int box_h);
+  void output(bool rows_changed[]);
+  void scale_row(const uint32_t* source, uint32_t* out) const;
+  // Draws the labels' text into row y of the field's area in the window.
+  void draw_texts(uint32_t* row, int y) const;
+
+  SDL_Window* window_;
+  FontCache& fonts_;
+  std::vector<Pixels> pictures_;
+  std::map<std::tuple<int, int, int>, Pixels> stretched_;
+
+  // The field at 1x, who owns each pixel (0, or 1 + the label's number in labels_), and the
+  // frame before it.
+  std::vector<uint32_t> frame_, shown_;
+  std::vector<uint8_t> owner_;
+  std::vector<int> labels_;  // element positions of the labels, by number
+  std::vector<Box> label_boxes_;
+  std::map<int, Text> texts_;  // by element position
+
+  SDL_Surface* surface_ = nullptr;  // the window's, as last drawn into
+  FieldPlacement placement_;
+  std::vector<Tap> xs_, ys_;
+  std::vector<uint32_t> row_a_, row_b_, convert_;
+  bool full_ = true;
+};
+
+}  // namespace pondrun
