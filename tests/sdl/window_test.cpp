@@ -2,6 +2,7 @@
 // ../e2e/run_with_xvfb.sh): scale, drawing read back from the renderer, input, waiting, pictures
 // and the message box.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +11,10 @@
 #include <thread>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/numbers.h"
+#include "platform/sdl/sdl_text.h"
 #include "platform/sdl/sdl_view.h"
+#include "shell/layout.h"
 #include "test_files.h"
 
 namespace pondrun {
@@ -301,6 +305,266 @@ TEST_F(SdlWindowTest, AnExposedWindowGetsItsLastFrameBack) {
   read_back();
   expect_field_pixel(0, 0, kGreen, "shape drawn again");
   expect_field_pixel(100, 0, kBlack, "background drawn again");
+}
+
+// Lets the window's events (resizes, full screen) reach the backend; returns the game's input.
+std::vector<InputEvent> settle(SdlBackend& backend) {
+  std::vector<InputEvent> in;
+  for (int i = 0; i < 10; ++i) {
+    backend.wait_until(backend.now_ms() + 50);
+    backend.take_input(in);
+  }
+  return in;
+}
+
+TEST_F(SdlWindowTest, AResizedWindowShowsTheFieldAsLargeAsFitsLetterboxedAndCrisp) {
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));   // the whole field green
+  field.elements.push_back(shape(0, 0, 15, 6495, {255, 255, 255}));  // a white first column
+  backend_->show_window(field);
+  backend_->present(field);
+  struct Case {
+    int width, height;
+  };
+  for (const Case& c : {Case{1000, 600}, Case{1250, 433}, Case{700, 900}, Case{1202, 866}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    SDL_SetWindowSize(backend_->window(), c.width, c.height);
+    EXPECT_TRUE(settle(*backend_).empty());
+    read_back();
+    ASSERT_EQ(window_w_, c.width);
+    ASSERT_EQ(window_h_, c.height);
+    const FieldPlacement expected = place_field(c.width, c.height);
+    const SDL_Rect& a = backend_->placement().area;
+    EXPECT_EQ(a.x, expected.area.x);
+    EXPECT_EQ(a.y, expected.area.y);
+    EXPECT_EQ(a.w, expected.area.w);
+    EXPECT_EQ(a.h, expected.area.h);
+    // Letterbox in the window's black all round, the field's green inside it.
+    int outside = 0, black = 0;
+    for (int y = 0; y < window_h_; ++y) {
+      for (int x = 0; x < window_w_; ++x) {
+        if (x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h) continue;
+        ++outside;
+        black += in_window(x, y) == kBlack;
+      }
+    }
+    EXPECT_EQ(black, outside);
+    // Crisp: the white column is as wide as the scale, with at most one mixed pixel at its edge.
+    const double s = backend_->placement().scale;
+    int white = 0, mixed = 0;
+    for (int x = 0; x < a.w && x < 10; ++x) {
+      const uint32_t p = at(x, a.h / 2);
+      white += p == kWhite;
+      mixed += p != kWhite && p != kGreen;
+    }
+    EXPECT_EQ(white, static_cast<int>(std::floor(s)));
+    EXPECT_LE(mixed, 1);
+    // Nothing else anywhere in the field: no stray column, no blur.
+    EXPECT_EQ(count(0, 0, a.w, a.h, kGreen) + count(0, 0, a.w, a.h, kWhite) + mixed * a.h,
+              a.w * a.h);
+  }
+}
+
+SDL_Event key_event(uint32_t type, SDL_Keycode sym, uint16_t mod) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
+  backend_->show_window(field);
+  backend_->present(field);
+  settle(*backend_);
+  SDL_Window* w = backend_->window();
+  const auto full = [&] { return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0; };
+  struct Step {
+    SDL_Keycode key;
+    uint16_t mod;
+    bool full_after;
+  };
+  const Step steps[] = {{SDLK_F11, 0, true},         {SDLK_F11, 0, false},
+                        {SDLK_RETURN, KMOD_LALT, true}, {SDLK_KP_ENTER, KMOD_RALT, false},
+                        {SDLK_F11, KMOD_LSHIFT, true},  {SDLK_RETURN, KMOD_LALT, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << SDL_GetKeyName(step.key) << " mod " << step.mod);
+    SDL_Event down = key_event(SDL_KEYDOWN, step.key, step.mod);
+    SDL_Event repeat = down;
+    repeat.key.repeat = 1;  // held: no second toggle
+    SDL_Event up = key_event(SDL_KEYUP, step.key, step.mod);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&repeat);
+    SDL_PushEvent(&up);
+    EXPECT_TRUE(settle(*backend_).empty());
+    EXPECT_EQ(full(), step.full_after);
+    read_back();
+    if (step.full_after) {
+      // The whole screen, the field as large as fits it.
+      EXPECT_EQ(window_w_, 1280);
+      EXPECT_EQ(window_h_, 1024);
+    }
+    const SDL_Rect& a = backend_->placement().area;
+    EXPECT_EQ(count(0, 0, a.w, a.h, kGreen), a.w * a.h);
+  }
+  // Enter alone is the game's key, as before.
+  SDL_Event enter = key_event(SDL_KEYDOWN, SDLK_RETURN, 0);
+  SDL_PushEvent(&enter);
+  const std::vector<InputEvent> in = settle(*backend_);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].key, 13);
+  EXPECT_FALSE(full());
+}
+
+// Reads the digits of a number label back from the window: its ink (the white of the text on
+// the label's green) cut into glyphs at the columns without ink, each glyph matched against the
+// ten digits drawn alone in the label's font.
+class DigitReader {
+ public:
+  DigitReader(FontCache& fonts, double scale) {
+    TTF_Font* font = fonts.get(Font{"Arial", 18, true}, scale);
+    for (char d = '0'; d <= '9'; ++d) {
+      const char text[2] = {d, 0};
+      SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      Glyph g;
+      g.w = argb->w;
+      g.h = argb->h;
+      for (int y = 0; y < g.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(argb->pixels) +
+                                                            static_cast<size_t>(y) * argb->pitch);
+        for (int x = 0; x < g.w; ++x) g.ink.push_back((row[x] >> 24) > 127);
+      }
+      glyphs_.push_back(crop(g));
+      SDL_FreeSurface(argb);
+      SDL_FreeSurface(s);
+    }
+  }
+
+  struct Glyph {
+    int w = 0, h = 0;
+    std::vector<bool> ink;
+    bool at(int x, int y) const { return ink[static_cast<size_t>(y) * w + x]; }
+  };
+
+  // Cut to the box around its ink.
+  static Glyph crop(const Glyph& g) {
+    int x0 = g.w, y0 = g.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < g.h; ++y) {
+      for (int x = 0; x < g.w; ++x) {
+        if (!g.at(x, y)) continue;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    }
+    Glyph out;
+    if (x1 < 0) return out;
+    out.w = x1 - x0 + 1;
+    out.h = y1 - y0 + 1;
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) out.ink.push_back(g.at(x, y));
+    }
+    return out;
+  }
+
+  // The digit whose shape, brought to the glyph's size, differs from it in the fewest pixels.
+  char read(const Glyph& g) const {
+    char best = '?';
+    double fewest = 1e9;
+    for (size_t d = 0; d < glyphs_.size(); ++d) {
+      const Glyph& t = glyphs_[d];
+      int differ = 0;
+      for (int y = 0; y < g.h; ++y) {
+        for (int x = 0; x < g.w; ++x) {
+          differ += g.at(x, y) != t.at(x * t.w / g.w, y * t.h / g.h);
+        }
+      }
+      if (differ < fewest) {
+        fewest = differ;
+        best = static_cast<char>('0' + d);
+      }
+    }
+    return best;
+  }
+
+ private:
+  std::vector<Glyph> glyphs_;
+};
+
+TEST_F(SdlWindowTest, NumberLabelsShowEveryDigitOnOneLineInsideTheLabel) {
+  Playfield field = design_layout();
+  for (Element& e : field.elements) {
+    if (e.kind == ElementKind::Sprite) e.visible = false;  // no pictures needed here
+  }
+  backend_->show_window(field);
+  backend_->present(field);
+  FontCache fonts;
+  const double s = backend_->placement().scale;
+  ASSERT_EQ(s, k_);
+  const DigitReader reader(fonts, s);
+  const int32_t values[] = {0,         7,          999,        1000,       99999,
+                            100000,    999999,     1234567,    99999999,   100000000,
+                            987654321, 1000000000, 2147483647};
+  for (const char* name : {"lblScore", "lblHighScore", "lblLevel"}) {
+    Element& label = field.at(field.find(name));
+    // The label's box in window pixels.
+    const int x0 = static_cast<int>(std::lround(std::floor(label.left / 15) * s));
+    const int x1 = static_cast<int>(std::lround(std::floor((label.left + label.width) / 15) * s));
+    const int y1 = static_cast<int>(std::lround(std::floor(label.height / 15) * s));
+    for (int32_t v : values) {
+      label.caption = number_text(v);
+      backend_->present(field);
+      read_back();
+      SCOPED_TRACE(testing::Message() << name << " " << label.caption);
+      // The text's ink: white on green has red, nothing else in the score bar has.
+      const auto ink = [&](int x, int y) { return ((at(x, y) >> 16) & 0xff) > 127; };
+      int top = y1, bottom = -1;
+      std::string digits;
+      int x = x0;
+      while (x < x1) {
+        bool any = false;
+        for (int y = 0; y < y1; ++y) any = any || ink(x, y);
+        if (!any) {
+          ++x;
+          continue;
+        }
+        // A glyph: the columns with ink from here on.
+        int end = x;
+        DigitReader::Glyph g;
+        while (end < x1) {
+          bool column = false;
+          for (int y = 0; y < y1; ++y) column = column || ink(end, y);
+          if (!column) break;
+          ++end;
+        }
+        g.w = end - x;
+        g.h = y1;
+        for (int y = 0; y < y1; ++y) {
+          for (int c = x; c < end; ++c) {
+            g.ink.push_back(ink(c, y));
+            if (ink(c, y)) {
+              top = std::min(top, y);
+              bottom = std::max(bottom, y);
+            }
+          }
+        }
+        digits += reader.read(DigitReader::crop(g));
+        x = end;
+      }
+      EXPECT_EQ(digits, std::to_string(v));
+      // One line, clear of the label's bottom edge, and nothing at all past its right edge.
+      EXPECT_LT(bottom - top, static_cast<int>(24 * s));
+      EXPECT_LT(bottom, y1 - 1);
+      for (int y = 0; y < y1; ++y) {
+        ASSERT_FALSE(ink(x1, y) && at(x1, y) == kWhite) << "past the right edge at row " << y;
+      }
+    }
+  }
 }
 
 TEST_F(SdlWindowTest, PicturesAreKeptByPathAndBadOnesFailEveryTime) {
