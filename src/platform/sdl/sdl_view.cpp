@@ -121,7 +121,8 @@ const Pixels& SdlView::stretched(int picture, int width, int height) {
 
 void SdlView::compose(const Playfield& field) {
   std::fill(frame_.begin(), frame_.end(), kLetterbox);
-  std::fill(owner_.begin(), owner_.end(), 0);
+  // Only labels own pixels: clearing where they stood last time clears them all.
+  for (const Box& b : label_boxes_) fill(b, Color{}, 0);
   labels_.clear();
   label_boxes_.clear();
   for (size_t i = 0; i < field.elements.size(); ++i) {
@@ -208,11 +209,30 @@ bool SdlView::update_text(Text& text, const Element& e, int box_w, int box_h) {
 
 // --- enlarging into the window --------------------------------------------------------------
 
+namespace {
+
+// Each of the row's pixels k times over; k known to the compiler for the usual factors.
+template <int K>
+void repeat_pixels(const uint32_t* source, uint32_t* out) {
+  for (int x = 0; x < kW; ++x, out += K) {
+    for (int i = 0; i < K; ++i) out[i] = source[x];
+  }
+}
+
+}  // namespace
+
 void SdlView::scale_row(const uint32_t* source, uint32_t* out) const {
   if (placement_.whole) {
     const int k = static_cast<int>(placement_.scale);
-    for (int x = 0; x < kW; ++x, out += k) std::fill(out, out + k, source[x]);
-    return;
+    switch (k) {
+      case 1: std::memcpy(out, source, kW * 4); return;
+      case 2: repeat_pixels<2>(source, out); return;
+      case 3: repeat_pixels<3>(source, out); return;
+      case 4: repeat_pixels<4>(source, out); return;
+      default:
+        for (int x = 0; x < kW; ++x, out += k) std::fill(out, out + k, source[x]);
+        return;
+    }
   }
   for (const Tap& t : xs_) {
     *out++ = t.next ? mix(source[t.first + 1], source[t.first], static_cast<uint32_t>(t.next))
@@ -247,8 +267,9 @@ void SdlView::present(const Playfield& field) {
     }
     for (int y = std::max(b.y0, 0); y < std::min(b.y1, kH); ++y) changed[y] = true;
   }
-  shown_ = frame_;
   output(changed);
+  // The frame shown is kept for the next comparison; the next compose draws every pixel anew.
+  std::swap(shown_, frame_);
   full_ = false;
 }
 

@@ -58,8 +58,6 @@ class SdlView {
   void redraw_all() { full_ = true; }
 
   const FieldPlacement& placement() const { return placement_; }
-  // The field as last composed, before enlarging: 601x433 words 0xAARRGGBB.
-  const std::vector<uint32_t>& field_pixels() const { return frame_; }
 
  private:
   struct Text {
