@@ -77,8 +77,33 @@ SdlView::SdlView(SDL_Window* window, FontCache& fonts)
 SdlView::~SdlView() = default;
 
 int SdlView::add_picture(Pixels pixels) {
-  pictures_.push_back(std::move(pixels));
+  pictures_.push_back(prepare(std::move(pixels)));
   return static_cast<int>(pictures_.size() - 1);
+}
+
+SdlView::Image SdlView::prepare(Pixels pixels) {
+  Image image;
+  image.rows.resize(static_cast<size_t>(pixels.height));
+  for (int y = 0; y < pixels.height; ++y) {
+    const uint32_t* row = &pixels.argb[static_cast<size_t>(y) * pixels.width];
+    for (int x = 0; x < pixels.width;) {
+      const uint32_t a = row[x] >> 24;
+      int end = x + 1;
+      if (a == 0) {
+        while (end < pixels.width && (row[end] >> 24) == 0) ++end;
+      } else {
+        // Opaque pixels run together; so do partly transparent ones.
+        const bool opaque = a == 255;
+        while (end < pixels.width && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque) {
+          ++end;
+        }
+        image.rows[static_cast<size_t>(y)].push_back({x, end - x, opaque});
+      }
+      x = end;
+    }
+  }
+  image.pixels = std::move(pixels);
+  return image;
 }
 
 // --- the field at 1x -----------------------------------------------------------------------
@@ -87,44 +112,83 @@ void SdlView::fill(const Box& b, Color c, uint8_t owner) {
   const int x0 = std::max(b.x0, 0), x1 = std::min(b.x1, kW);
   const int y0 = std::max(b.y0, 0), y1 = std::min(b.y1, kH);
   if (x0 >= x1) return;
+  // Owners change only where a label is drawn or covered.
+  const bool owners = owner != 0 || over_label(b);
   for (int y = y0; y < y1; ++y) {
     const size_t at = static_cast<size_t>(y) * kW;
     std::fill(frame_.begin() + static_cast<ptrdiff_t>(at + x0),
               frame_.begin() + static_cast<ptrdiff_t>(at + x1), opaque(c));
-    std::fill(owner_.begin() + static_cast<ptrdiff_t>(at + x0),
-              owner_.begin() + static_cast<ptrdiff_t>(at + x1), owner);
-  }
-}
-
-void SdlView::blit(const Pixels& p, int x, int y) {
-  const int sx0 = std::max(0, -x), sx1 = std::min(p.width, kW - x);
-  const int sy0 = std::max(0, -y), sy1 = std::min(p.height, kH - y);
-  for (int sy = sy0; sy < sy1; ++sy) {
-    const uint32_t* from = &p.argb[static_cast<size_t>(sy) * p.width];
-    const size_t at = static_cast<size_t>(y + sy) * kW + static_cast<size_t>(x);
-    for (int sx = sx0; sx < sx1; ++sx) {
-      const uint32_t s = from[sx], a = s >> 24;
-      if (a == 0) continue;
-      frame_[at + sx] = a == 255 ? s : mix(s, frame_[at + sx], a);
-      owner_[at + sx] = 0;
+    if (owners) {
+      std::fill(owner_.begin() + static_cast<ptrdiff_t>(at + x0),
+                owner_.begin() + static_cast<ptrdiff_t>(at + x1), owner);
     }
   }
 }
 
-const Pixels& SdlView::stretched(int picture, int width, int height) {
+bool SdlView::over_label(const Box& b) const {
+  for (const Box& l : label_boxes_) {
+    if (b.x0 < l.x1 && l.x0 < b.x1 && b.y0 < l.y1 && l.y0 < b.y1) return true;
+  }
+  return false;
+}
+
+void SdlView::blit(const Image& image, int x, int y) {
+  const Pixels& p = image.pixels;
+  const bool covers = over_label({x, y, x + p.width, y + p.height});
+  const int sy0 = std::max(0, -y), sy1 = std::min(p.height, kH - y);
+  for (int sy = sy0; sy < sy1; ++sy) {
+    const uint32_t* from = &p.argb[static_cast<size_t>(sy) * p.width];
+    const size_t at = static_cast<size_t>(y + sy) * kW;
+    for (const Image::Run& run : image.rows[static_cast<size_t>(sy)]) {
+      const int x0 = std::max(x + run.x, 0), x1 = std::min(x + run.x + run.n, kW);
+      if (x0 >= x1) continue;
+      uint32_t* to = &frame_[at + static_cast<size_t>(x0)];
+      const uint32_t* src = from + (x0 - x);
+      if (run.opaque) {
+        std::memcpy(to, src, static_cast<size_t>(x1 - x0) * 4);
+      } else {
+        for (int i = 0; i < x1 - x0; ++i) to[i] = mix(src[i], to[i], src[i] >> 24);
+      }
+      if (covers) std::fill(&owner_[at + static_cast<size_t>(x0)], &owner_[at + static_cast<size_t>(x1)], 0);
+    }
+  }
+}
+
+const SdlView::Image& SdlView::stretched(int picture, int width, int height) {
   const auto key = std::make_tuple(picture, width, height);
   if (auto hit = stretched_.find(key); hit != stretched_.end()) return hit->second;
   // Resized once by area, so a shrunk picture keeps its thin lines instead of losing rows.
-  return stretched_.emplace(key, area_resize(pictures_[static_cast<size_t>(picture)], width, height))
-      .first->second;
+  const Pixels& source = pictures_[static_cast<size_t>(picture)].pixels;
+  return stretched_.emplace(key, prepare(area_resize(source, width, height))).first->second;
 }
 
 void SdlView::compose(const Playfield& field) {
-  std::fill(frame_.begin(), frame_.end(), kLetterbox);
   // Only labels own pixels: clearing where they stood last time clears them all.
-  for (const Box& b : label_boxes_) fill(b, Color{}, 0);
+  for (const Box& b : label_boxes_) {
+    for (int y = std::max(b.y0, 0); y < std::min(b.y1, kH); ++y) {
+      const size_t at = static_cast<size_t>(y) * kW;
+      std::fill(&owner_[at + static_cast<size_t>(std::clamp(b.x0, 0, kW))],
+                &owner_[at + static_cast<size_t>(std::clamp(b.x1, 0, kW))], 0);
+    }
+  }
   labels_.clear();
   label_boxes_.clear();
+  // The black background, except on rows that a coloured area covers from edge to edge.
+  std::vector<bool> covered(kH);
+  for (const Element& e : field.elements) {
+    if (!e.visible || e.kind != ElementKind::Shape || pixel(e.left) > 0 ||
+        pixel(e.left + e.width) < kW) {
+      continue;
+    }
+    for (int y = std::max(pixel(e.top), 0); y < std::min(pixel(e.top + e.height), kH); ++y) {
+      covered[static_cast<size_t>(y)] = true;
+    }
+  }
+  for (int y = 0; y < kH; ++y) {
+    if (covered[static_cast<size_t>(y)]) continue;
+    const auto at = frame_.begin() + static_cast<ptrdiff_t>(y) * kW;
+    std::fill(at, at + kW, kLetterbox);
+  }
   for (size_t i = 0; i < field.elements.size(); ++i) {
     const Element& e = field.elements[i];
     if (!e.visible) continue;

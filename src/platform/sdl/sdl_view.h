@@ -71,11 +71,23 @@ class SdlView {
   struct Box {
     int x0, y0, x1, y1;  // field pixels, x1 and y1 past the end
   };
+  // A picture ready to draw: its pixels and, row by row, the runs of pixels that show.
+  struct Image {
+    struct Run {
+      int x, n;
+      bool opaque;  // every pixel of the run: copied as it is; otherwise mixed by its alpha
+    };
+    Pixels pixels;
+    std::vector<std::vector<Run>> rows;
+  };
+  static Image prepare(Pixels pixels);
 
   void compose(const Playfield& field);
   void fill(const Box& b, Color c, uint8_t owner);
-  void blit(const Pixels& p, int x, int y);
-  const Pixels& stretched(int picture, int width, int height);
+  void blit(const Image& image, int x, int y);
+  // Whether a box meets a label drawn before it in this frame (whose text it then covers).
+  bool over_label(const Box& b) const;
+  const Image& stretched(int picture, int width, int height);
   // Renders a label's text when it changed; true when it did.
   bool update_text(Text& text, const Element& e, int box_w, int box_h);
   void output(bool rows_changed[]);
@@ -85,8 +97,8 @@ class SdlView {
 
   SDL_Window* window_;
   FontCache& fonts_;
-  std::vector<Pixels> pictures_;
-  std::map<std::tuple<int, int, int>, Pixels> stretched_;
+  std::vector<Image> pictures_;
+  std::map<std::tuple<int, int, int>, Image> stretched_;
 
   // The field at 1x, who owns each pixel (0, or 1 + the label's number in labels_), and the
   // frame before it.
