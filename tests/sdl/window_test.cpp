@@ -381,7 +381,9 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
   backend_->present(field);
   settle(*backend_);
   SDL_Window* w = backend_->window();
-  const auto full = [&] { return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0; };
+  const auto full = [&] { return backend_->full_screen(); };
+  int windowed_w = 0, windowed_h = 0;
+  SDL_GetWindowSize(w, &windowed_w, &windowed_h);
   struct Step {
     SDL_Keycode key;
     uint16_t mod;
@@ -402,10 +404,14 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
     EXPECT_TRUE(settle(*backend_).empty());
     EXPECT_EQ(full(), step.full_after);
     read_back();
+    // The whole screen, or the window as it was; the field as large as fits it.
+    int x = -1, y = -1;
+    SDL_GetWindowPosition(w, &x, &y);
+    EXPECT_EQ(window_w_, step.full_after ? 1280 : windowed_w);
+    EXPECT_EQ(window_h_, step.full_after ? 1024 : windowed_h);
     if (step.full_after) {
-      // The whole screen, the field as large as fits it.
-      EXPECT_EQ(window_w_, 1280);
-      EXPECT_EQ(window_h_, 1024);
+      EXPECT_EQ(x, 0);
+      EXPECT_EQ(y, 0);
     }
     const SDL_Rect& a = backend_->placement().area;
     EXPECT_EQ(count(0, 0, a.w, a.h, kGreen), a.w * a.h);

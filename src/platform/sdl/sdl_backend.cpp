@@ -264,11 +264,32 @@ bool SdlBackend::window_key(const SDL_KeyboardEvent& e) {
   const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
   if (key != SDLK_F11 && !(enter && (e.keysym.mod & KMOD_ALT))) return false;
   // A held key toggles once.
-  if (e.type == SDL_KEYDOWN && !e.repeat) {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
+  if (e.type == SDL_KEYDOWN && !e.repeat) toggle_full_screen();
   return true;
+}
+
+bool SdlBackend::full_screen() const {
+  return own_full_screen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+}
+
+void SdlBackend::toggle_full_screen() {
+  if (!x11::without_window_manager(window_)) {
+    SDL_SetWindowFullscreen(window_, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // Nobody to ask for full screen: the window covers the screen itself, and goes back.
+  if (own_full_screen_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect screen{0, 0, windowed_.w, windowed_.h};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  }
+  own_full_screen_ = !own_full_screen_;
 }
 
 // --- the message box -----------------------------------------------------------------------

@@ -44,6 +44,8 @@ class SdlBackend : public Backend {
   // Where the field sits in the window now, and how much it is enlarged.
   const FieldPlacement& placement() const;
   SDL_Window* window() const { return window_; }
+  // The window covers the screen (F11 or Alt+Enter).
+  bool full_screen() const;
   // The open message box; nullptr when none is open.
   const SdlPrompt* prompt() const;
 
@@ -71,12 +73,16 @@ class SdlBackend : public Backend {
   bool typed_into_prompt(const SDL_KeyboardEvent& e);
   // F11 and Alt+Enter: full screen on and off. True when the key was one of them.
   bool window_key(const SDL_KeyboardEvent& e);
+  void toggle_full_screen();
   // The sound, its device opened on first use.
   SdlSound& sound();
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlView> view_;
   int scale_ = 1;
+  // Full screen made by hand, where no window manager would do it; the window's place before.
+  bool own_full_screen_ = false;
+  SDL_Rect windowed_{};
   bool ttf_ = false;
   bool fonts_found_ = false;  // the first frame has been drawn, with every label's font
   std::unique_ptr<FontCache> fonts_;

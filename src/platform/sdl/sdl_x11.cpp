@@ -49,6 +49,11 @@ uint64_t key_window(const SDL_Event& event) {
   return x.type == KeyPress || x.type == KeyRelease ? x.xkey.window : 0;
 }
 
+bool without_window_manager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  return wm_info(window, info) && !window_manager_runs(info.info.x11.display);
+}
+
 void mark_as_dialog(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!wm_info(window, info)) return;
