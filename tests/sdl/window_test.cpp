@@ -573,6 +573,63 @@ TEST_F(SdlWindowTest, NumberLabelsShowEveryDigitOnOneLineInsideTheLabel) {
   }
 }
 
+TEST_F(SdlWindowTest, WithoutDirectRenderingTheFieldIsDrawnInSoftware) {
+  EXPECT_EQ(backend_->renderer(), nullptr);  // Xvfb has neither DRI3, DRI2 nor NV-GLX
+}
+
+// The same field drawn on the graphics card's path (Mesa's llvmpipe under Xvfb), read back
+// from the renderer.
+TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
+  test::ScratchDir dir;
+  SdlBackend backend("Pondrun window test", dir.file("no-icon.bmp"), SdlBackend::Drawing::Gpu);
+  if (!backend.renderer()) GTEST_SKIP() << "no accelerated renderer: " << SDL_GetError();
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
+  field.elements.push_back(shape(0, 0, 15, 6495, {255, 255, 255}));  // a white first column
+  Element label = element(ElementKind::Label, 3000, 1500, 1500, 495);
+  label.back = {0, 0, 128};
+  label.fore = {255, 255, 0};
+  label.font = {"Arial", 18, true};
+  label.caption = "88";
+  field.elements.push_back(label);
+  backend.show_window(field);
+  for (const SDL_Point size : {SDL_Point{1202, 866}, SDL_Point{1000, 600}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    SDL_SetWindowSize(backend.window(), size.x, size.y);
+    settle(backend);
+    backend.present(field);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(backend.renderer(), &w, &h);
+    ASSERT_EQ(w, size.x);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    ASSERT_EQ(SDL_RenderReadPixels(backend.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                   px.data(), w * 4),
+              0);
+    const auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] | 0xff000000; };
+    const SDL_Rect a = backend.placement().area;
+    const SDL_Rect expected = place_field(size.x, size.y).area;
+    EXPECT_EQ(a.x, expected.x);
+    EXPECT_EQ(a.w, expected.w);
+    const double s = backend.placement().scale;
+    if (a.x > 0) {
+      EXPECT_EQ(at(a.x - 1, a.y + 10), kBlack);  // letterbox
+    }
+    EXPECT_EQ(at(a.x, a.y + a.h / 2), kWhite);
+    EXPECT_EQ(at(a.x + static_cast<int>(2 * s) + 1, a.y + a.h / 2), kGreen);
+    // The label: navy with yellow text at the window's resolution.
+    int yellow = 0, navy = 0;
+    const int lx = a.x + static_cast<int>(200 * s), ly = a.y + static_cast<int>(100 * s);
+    for (int y = ly; y < ly + static_cast<int>(33 * s) - 1; ++y) {
+      for (int x = lx; x < lx + static_cast<int>(100 * s) - 1; ++x) {
+        yellow += at(x, y) == kYellow;
+        navy += at(x, y) == kNavy;
+      }
+    }
+    EXPECT_GT(yellow, 100 * s * s);
+    EXPECT_GT(navy, yellow);
+  }
+}
+
 TEST_F(SdlWindowTest, PicturesAreKeptByPathAndBadOnesFailEveryTime) {
   const std::string good = dir_.file("good.gif");
   test::write_gif(good, 5, 3, {{1, 2, 3}, {4, 5, 6}}, std::vector<uint8_t>(15, 1), -1);

@@ -55,7 +55,8 @@ std::string no_display_message() {
 
 }  // namespace
 
-SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_bmp_path)
+SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_bmp_path,
+                       Drawing drawing)
     : rng_(std::random_device{}()) {
   // Drawing goes straight into the window's X11 image (sdl_view.h). Without this hint SDL
   // would give the window surface an OpenGL framebuffer and load Mesa: on llvmpipe about
@@ -111,7 +112,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
     ttf_ = true;
     fonts_ = std::make_unique<FontCache>();
-    view_ = std::make_unique<SdlView>(window_, *fonts_);
+    const bool gpu = drawing == Drawing::Gpu ||
+                     (drawing == Drawing::Auto && x11::direct_rendering(window_));
+    view_ = std::make_unique<SdlView>(window_, *fonts_, gpu);
 
     // Keys sent to one window in particular: SDL's raw X events tell which (see translate).
     if (std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -258,6 +261,8 @@ void SdlBackend::present(const Playfield& field) {
 void SdlBackend::present_sprite(const Playfield& field, int) { present(field); }
 
 const FieldPlacement& SdlBackend::placement() const { return view_->placement(); }
+
+SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
 
 bool SdlBackend::window_key(const SDL_KeyboardEvent& e) {
   const SDL_Keycode key = e.keysym.sym;

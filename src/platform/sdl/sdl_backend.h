@@ -30,7 +30,11 @@ class SdlBackend : public Backend {
   // relative, is in the program's folder; it may name a missing file: the window then has no
   // icon. Throws FatalError with one line when
   // there is no graphical display or SDL cannot start.
-  SdlBackend(const std::string& window_title, const std::string& icon_bmp_path);
+  // How frames reach the window: on the graphics card where the X server has direct rendering
+  // (Auto), otherwise in software (see sdl_view.h).
+  enum class Drawing { Auto, Software, Gpu };
+  SdlBackend(const std::string& window_title, const std::string& icon_bmp_path,
+             Drawing drawing = Drawing::Auto);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -44,6 +48,8 @@ class SdlBackend : public Backend {
   // Where the field sits in the window now, and how much it is enlarged.
   const FieldPlacement& placement() const;
   SDL_Window* window() const { return window_; }
+  // The graphics card's renderer; nullptr when drawing in software.
+  SDL_Renderer* renderer() const;
   // The window covers the screen (F11 or Alt+Enter).
   bool full_screen() const;
   // The open message box; nullptr when none is open.

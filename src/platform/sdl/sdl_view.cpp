@@ -67,14 +67,32 @@ std::vector<Tap> sharp_taps(int source, int target, double scale) {
   return taps;
 }
 
-SdlView::SdlView(SDL_Window* window, FontCache& fonts)
+SdlView::SdlView(SDL_Window* window, FontCache& fonts, bool gpu)
     : window_(window),
       fonts_(fonts),
       frame_(static_cast<size_t>(kW) * kH),
       shown_(frame_.size()),
-      owner_(frame_.size()) {}
+      owner_(frame_.size()) {
+  if (!gpu) return;
+  renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_) {
+    frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, kW, kH);
+  }
+  if (frame_texture_) {
+    SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
+    return;
+  }
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+}
 
-SdlView::~SdlView() = default;
+SdlView::~SdlView() {
+  texts_.clear();
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
+  if (frame_texture_) SDL_DestroyTexture(frame_texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+}
 
 int SdlView::add_picture(Pixels pixels) {
   pictures_.push_back(prepare(std::move(pixels)));
@@ -243,7 +261,7 @@ bool SdlView::update_text(Text& text, const Element& e, int box_w, int box_h) {
       text.scale == s && text.box_w == box_w && text.box_h == box_h) {
     return false;
   }
-  text = Text{e.caption, e.font, e.fore, s, box_w, box_h, {}};
+  text = Text{e.caption, e.font, e.fore, s, box_w, box_h, {}, nullptr};
   TTF_Font* font = e.caption.empty() ? nullptr : fonts_.get(e.font, s);
   if (!font || box_w <= 0 || box_h <= 0) return true;
   // Words wrap at the label's width (a caption's leading blanks are part of its first word).
@@ -267,6 +285,11 @@ bool SdlView::update_text(Text& text, const Element& e, int box_w, int box_h) {
   for (int y = 0; y < cut.height; ++y) {
     std::memcpy(&cut.argb[static_cast<size_t>(y) * cut.width],
                 &all.argb[static_cast<size_t>(y) * all.width], static_cast<size_t>(cut.width) * 4);
+  }
+  if (renderer_ && cut.width > 0 && cut.height > 0) {
+    SurfacePtr pixels = pixels_surface(cut);
+    text.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()), SDL_DestroyTexture);
+    if (text.texture) SDL_SetTextureBlendMode(text.texture.get(), SDL_BLENDMODE_BLEND);
   }
   return true;
 }
@@ -306,11 +329,21 @@ void SdlView::scale_row(const uint32_t* source, uint32_t* out) const {
 
 void SdlView::present(const Playfield& field) {
   compose(field);
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
+  int width = 0, height = 0;
+  SDL_Surface* surface = nullptr;
+  if (renderer_) {
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
+    full_ = full_ || width != placement_.area.w + 2 * placement_.area.x ||
+            height != placement_.area.h + 2 * placement_.area.y;
+  } else {
+    surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    width = surface->w;
+    height = surface->h;
+  }
   if (surface != surface_ || full_) {
     surface_ = surface;
-    placement_ = place_field(surface->w, surface->h);
+    placement_ = place_field(width, height);
     xs_ = sharp_taps(kW, placement_.area.w, placement_.scale);
     ys_ = sharp_taps(kH, placement_.area.h, placement_.scale);
     full_ = true;
@@ -331,7 +364,11 @@ void SdlView::present(const Playfield& field) {
     }
     for (int y = std::max(b.y0, 0); y < std::min(b.y1, kH); ++y) changed[y] = true;
   }
-  output(changed);
+  if (renderer_) {
+    output_gpu();
+  } else {
+    output(changed);
+  }
   // The frame shown is kept for the next comparison; the next compose draws every pixel anew.
   std::swap(shown_, frame_);
   full_ = false;
@@ -412,6 +449,45 @@ void SdlView::output(bool changed[]) {
   } else if (!bands.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
   }
+}
+
+void SdlView::output_gpu() {
+  const FieldPlacement& p = placement_;
+  SDL_UpdateTexture(frame_texture_, nullptr, frame_.data(), kW * 4);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (p.whole) {
+    SDL_RenderCopy(renderer_, frame_texture_, nullptr, &p.area);
+  } else {
+    // Sharp at any factor: enlarged by the next whole factor pixel for pixel, then brought to
+    // the window's size with linear filtering, which mixes only at the edges of field pixels.
+    const int k = static_cast<int>(std::ceil(p.scale));
+    int w = 0, h = 0;
+    if (enlarged_) SDL_QueryTexture(enlarged_, nullptr, nullptr, &w, &h);
+    if (w != kW * k) {
+      if (enlarged_) SDL_DestroyTexture(enlarged_);
+      enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_TARGET, kW * k, kH * k);
+      if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(renderer_, enlarged_);
+    SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, enlarged_, nullptr, &p.area);
+  }
+  // The text over its label, cut at the label's edges. (On the card the text is not hidden
+  // where something in front covers a label; nothing in the layout does.)
+  for (size_t n = 0; n < labels_.size(); ++n) {
+    const auto found = texts_.find(labels_[n]);
+    if (found == texts_.end() || !found->second.texture) continue;
+    const Box& b = label_boxes_[n];
+    const Pixels& t = found->second.pixels;
+    const SDL_Rect dst{p.area.x + static_cast<int>(std::lround(b.x0 * p.scale)),
+                       p.area.y + static_cast<int>(std::lround(b.y0 * p.scale)), t.width, t.height};
+    SDL_RenderCopy(renderer_, found->second.texture.get(), nullptr, &dst);
+  }
+  SDL_RenderPresent(renderer_);
 }
 
 }  // namespace pondrun

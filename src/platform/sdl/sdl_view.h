@@ -42,10 +42,13 @@ struct Tap {
 std::vector<Tap> sharp_taps(int source, int target, double scale);
 
 // Draws a field into its window. Software: into SDL's window surface, sending the X server only
-// the rows that changed. Pictures are registered once and drawn from their pixels.
+// the rows that changed. On the graphics card (gpu): the 601x433 frame as a texture that the
+// card enlarges, the labels' text as textures over it. Pictures are registered once and drawn
+// from their pixels.
 class SdlView {
  public:
-  SdlView(SDL_Window* window, FontCache& fonts);
+  // With gpu, an accelerated SDL renderer; when none can be made, software after all.
+  SdlView(SDL_Window* window, FontCache& fonts, bool gpu = false);
   ~SdlView();
   SdlView(const SdlView&) = delete;
   SdlView& operator=(const SdlView&) = delete;
@@ -58,6 +61,8 @@ class SdlView {
   void redraw_all() { full_ = true; }
 
   const FieldPlacement& placement() const { return placement_; }
+  // The graphics card's renderer; nullptr when drawing in software.
+  SDL_Renderer* renderer() const { return renderer_; }
 
  private:
   struct Text {
@@ -67,6 +72,7 @@ class SdlView {
     double scale = 0;
     int box_w = 0, box_h = 0;  // window pixels
     Pixels pixels;             // the text, cut to the box; empty when there is none
+    std::shared_ptr<SDL_Texture> texture;  // on the graphics card
   };
   struct Box {
     int x0, y0, x1, y1;  // field pixels, x1 and y1 past the end
@@ -91,6 +97,7 @@ class SdlView {
   // Renders a label's text when it changed; true when it did.
   bool update_text(Text& text, const Element& e, int box_w, int box_h);
   void output(bool rows_changed[]);
+  void output_gpu();
   void scale_row(const uint32_t* source, uint32_t* out) const;
   // Draws the labels' text into row y of the field's area in the window.
   void draw_texts(uint32_t* row, int y) const;
@@ -113,6 +120,10 @@ class SdlView {
   std::vector<Tap> xs_, ys_;
   std::vector<uint32_t> row_a_, row_b_, convert_;
   bool full_ = true;
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_texture_ = nullptr;
+  SDL_Texture* enlarged_ = nullptr;  // a whole multiple of the frame, for fractional factors
 };
 
 }  // namespace pondrun

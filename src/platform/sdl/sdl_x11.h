@@ -22,6 +22,10 @@ uint64_t key_window(const SDL_Event& event);
 // request for full screen.
 bool without_window_manager(SDL_Window* window);
 
+// True when the X server offers direct rendering (DRI3, DRI2 or NVIDIA's GLX): a graphics card
+// draws. Cheap: it asks the server, it loads no OpenGL. False on other drivers and on Xvfb.
+bool direct_rendering(SDL_Window* window);
+
 // Sets _NET_WM_WINDOW_TYPE to _NET_WM_WINDOW_TYPE_DIALOG. Call before the window is shown.
 void mark_as_dialog(SDL_Window* window);
 
