@@ -365,6 +365,25 @@ TEST_F(SdlWindowTest, AResizedWindowShowsTheFieldAsLargeAsFitsLetterboxedAndCris
   }
 }
 
+TEST_F(SdlWindowTest, AWindowSmallerThanTheFieldShowsItsTopLeft) {
+  // The window cannot be made smaller than the field by hand; a tiny screen could.
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
+  field.elements.push_back(shape(0, 0, 15, 6495, {255, 255, 255}));
+  backend_->show_window(field);
+  SDL_SetWindowMinimumSize(backend_->window(), 100, 100);
+  SDL_SetWindowSize(backend_->window(), 500, 300);
+  settle(*backend_);
+  backend_->present(field);
+  read_back();
+  ASSERT_EQ(window_w_, 500);
+  ASSERT_EQ(window_h_, 300);
+  EXPECT_EQ(backend_->placement().scale, 1);
+  EXPECT_EQ(in_window(0, 299), kWhite);
+  EXPECT_EQ(in_window(1, 0), kGreen);
+  EXPECT_EQ(in_window(499, 299), kGreen);
+}
+
 SDL_Event key_event(uint32_t type, SDL_Keycode sym, uint16_t mod) {
   SDL_Event e{};
   e.type = type;

@@ -405,8 +405,11 @@ void SdlView::draw_texts(uint32_t* row, int y) const {
 void SdlView::output(bool changed[]) {
   SDL_Surface* s = surface_;
   const FieldPlacement& p = placement_;
+  // A window smaller than the field (only ever full screen on a tiny screen) shows its top-left.
+  const int shown_w = std::min(p.area.w, s->w - p.area.x);
+  const int shown_h = std::min(p.area.h, s->h - p.area.y);
   const bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xff0000 &&
-                      s->format->Gmask == 0xff00 && s->format->Bmask == 0xff;
+                      s->format->Gmask == 0xff00 && s->format->Bmask == 0xff && shown_w == p.area.w;
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
   if (full_) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   row_a_.resize(static_cast<size_t>(p.area.w));
@@ -414,7 +417,7 @@ void SdlView::output(bool changed[]) {
   convert_.resize(row_a_.size());
   int cached = -1;  // the field row now enlarged in row_a_
   std::vector<SDL_Rect> bands;
-  for (int y = 0; y < p.area.h; ++y) {
+  for (int y = 0; y < shown_h; ++y) {
     const Tap& t = ys_[static_cast<size_t>(y)];
     if (!changed[t.first] && !(t.next && changed[t.first + 1])) continue;
     if (cached != t.first) {
@@ -433,14 +436,14 @@ void SdlView::output(bool changed[]) {
     }
     draw_texts(out, y);
     if (!direct) {
-      SDL_ConvertPixels(p.area.w, 1, SDL_PIXELFORMAT_ARGB8888, out, p.area.w * 4,
+      SDL_ConvertPixels(shown_w, 1, SDL_PIXELFORMAT_ARGB8888, out, p.area.w * 4,
                         s->format->format, line + static_cast<size_t>(p.area.x) * s->format->BytesPerPixel,
                         s->pitch);
     }
     if (!bands.empty() && bands.back().y + bands.back().h == p.area.y + y) {
       ++bands.back().h;
     } else {
-      bands.push_back({p.area.x, p.area.y + y, p.area.w, 1});
+      bands.push_back({p.area.x, p.area.y + y, shown_w, 1});
     }
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
