@@ -26,13 +26,14 @@ struct FieldPlacement;
 
 class SdlBackend : public Backend {
  public:
+  // How frames reach the window: on the graphics card where the X server has direct rendering
+  // (Auto), otherwise in software (see sdl_view.h).
+  enum class Drawing { Auto, Software, Gpu };
+
   // Opens the display and creates the window, hidden until show_window(). icon_bmp_path, if
   // relative, is in the program's folder; it may name a missing file: the window then has no
   // icon. Throws FatalError with one line when
   // there is no graphical display or SDL cannot start.
-  // How frames reach the window: on the graphics card where the X server has direct rendering
-  // (Auto), otherwise in software (see sdl_view.h).
-  enum class Drawing { Auto, Software, Gpu };
   SdlBackend(const std::string& window_title, const std::string& icon_bmp_path,
              Drawing drawing = Drawing::Auto);
   ~SdlBackend() override;
