@@ -46,6 +46,16 @@ Element shape(float left, float top, float width, float height, Color back) {
   return e;
 }
 
+// A label of yellow 18 point bold text on navy.
+Element yellow_label(float left, float top, float width, float height, const std::string& text) {
+  Element e = element(ElementKind::Label, left, top, width, height);
+  e.back = {0, 0, 128};
+  e.fore = {255, 255, 0};
+  e.font = {"Arial", 18, true};
+  e.caption = text;
+  return e;
+}
+
 Element line(float left, float top, float width, Color fore, LineStyle style) {
   Element e = element(ElementKind::Line, left, top, width, 0);
   e.fore = fore;
@@ -217,13 +227,8 @@ TEST_F(SdlWindowTest, AStretchedSpriteKeepsItsThinLinesWhenShrunk) {
 TEST_F(SdlWindowTest, LabelTextIsSharpWrappedClippedAndRedrawnWhenTheCaptionChanges) {
   Playfield field;
   // 60x60 px at y 100: too narrow for the captions below, two lines of 18 point text high.
-  Element label = element(ElementKind::Label, 0, 1500, 900, 900);
-  label.back = {0, 0, 128};
-  label.fore = {255, 255, 0};
-  label.font = {"Arial", 18, true};
   // One word, wider than the label: it stays on its line, drawn narrower to fit the label.
-  label.caption = "SCOREBOARD";
-  field.elements.push_back(label);
+  field.elements.push_back(yellow_label(0, 1500, 900, 900, "SCOREBOARD"));
   backend_->show_window(field);
   backend_->present(field);
   read_back();
@@ -605,12 +610,7 @@ TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
   Playfield field;
   field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
   field.elements.push_back(shape(0, 0, 15, 6495, {255, 255, 255}));  // a white first column
-  Element label = element(ElementKind::Label, 3000, 1500, 1500, 495);
-  label.back = {0, 0, 128};
-  label.fore = {255, 255, 0};
-  label.font = {"Arial", 18, true};
-  label.caption = "88";
-  field.elements.push_back(label);
+  field.elements.push_back(yellow_label(3000, 1500, 1500, 495, "88"));
   backend.show_window(field);
   for (const SDL_Point size : {SDL_Point{1202, 866}, SDL_Point{1000, 600}}) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
