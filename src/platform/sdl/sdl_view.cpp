@@ -333,8 +333,9 @@ void SdlView::present(const Playfield& field) {
   SDL_Surface* surface = nullptr;
   if (renderer_) {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
-    full_ = full_ || width != placement_.area.w + 2 * placement_.area.x ||
-            height != placement_.area.h + 2 * placement_.area.y;
+    full_ = full_ || width != output_w_ || height != output_h_;
+    output_w_ = width;
+    output_h_ = height;
   } else {
     surface = SDL_GetWindowSurface(window_);
     if (!surface) return;

@@ -124,6 +124,7 @@ class SdlView {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_texture_ = nullptr;
   SDL_Texture* enlarged_ = nullptr;  // a whole multiple of the frame, for fractional factors
+  int output_w_ = 0, output_h_ = 0;  // the renderer's size at the last frame
 };
 
 }  // namespace pondrun
