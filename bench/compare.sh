@@ -8,14 +8,16 @@
 # pondrun_reference, pondrun_window_wait, pondrun_loop_probe and pondrun_headless_bench.
 # Needs Xvfb, xdotool and the XTest library (installed with xdotool).
 # PONDRUN_BENCH_SECONDS sets the length of the CPU window (default 60), PONDRUN_BENCH_STARTS
-# the number of start-ups timed for each program (default 7).
+# the number of start-ups timed for each program (default 7), PONDRUN_BENCH_SCALE_SECONDS the
+# length of each window of the drawing cost at scale 2 and 4 (default 30).
 set -euo pipefail
 
-[ $# -eq 1 ] || { sed -n '4,10p' "$0"; exit 2; }
+[ $# -eq 1 ] || { sed -n '4,11p' "$0"; exit 2; }
 bin=$(cd "$1/bin" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=${PONDRUN_BENCH_SECONDS:-60}
 starts=${PONDRUN_BENCH_STARTS:-7}
+scale_seconds=${PONDRUN_BENCH_SCALE_SECONDS:-30}
 for program in pondrun pondrun_reference pondrun_window_wait pondrun_loop_probe \
   pondrun_headless_bench; do
   [ -x "$bin/$program" ] || { echo "compare.sh: $bin/$program is missing: build it first" >&2; exit 2; }
@@ -141,6 +143,41 @@ key_p95=$(sed -n 's/^key_to_frame.*p95 \([0-9.]*\) ms.*/\1/p' "$work/probe.txt")
 key_max=$(sed -n 's/^key_to_frame.*max \([0-9.]*\) ms.*/\1/p' "$work/probe.txt")
 frame_ms=16.7  # one frame of a 60 Hz display
 
+# The drawing's cost as the window grows: the game, the reference drawing as the game does
+# (composed at 1x, changed rows sent) and the reference drawing the way the game did before
+# (every sprite enlarged by SDL's software renderer), all three at once on a screen where each
+# picks the scale, for scale_seconds.
+scale_figures=()
+for screen in 1280x1024x24:2 2560x1800x24:4; do
+  k=${screen#*:}
+  echo "== Drawing at scale $k (screen ${screen%:*}), all three at once for $scale_seconds s"
+  stop_xvfb
+  start_xvfb "${screen%:*}"
+  trap cleanup EXIT  # start_xvfb set its own
+  work=$XVFB_DIR
+  start_game
+  launch reference-renderer -- "$bin/pondrun_reference" --draw renderer --seconds $((scale_seconds + 60))
+  OLD_PID=$PID OLD_WINDOW=$WINDOW OLD_WAITER=$WAITER
+  launch reference-bands -- "$bin/pondrun_reference" --draw bands --seconds $((scale_seconds + 60))
+  BANDS_PID=$PID BANDS_WINDOW=$WINDOW BANDS_WAITER=$WAITER
+  [ "$(xdotool getwindowgeometry "$GAME_WINDOW" | sed -n 's/.*Geometry: //p')" = "$((601 * k))x$((433 * k))" ] ||
+    { echo "compare.sh: the game did not choose scale $k" >&2; exit 1; }
+  sleep 3
+  g0=$(cpu_ticks "$GAME_PID") o0=$(cpu_ticks "$OLD_PID") b0=$(cpu_ticks "$BANDS_PID") x0=$(cpu_ticks "$XVFB_PID")
+  t0=$(date +%s.%N)
+  sleep "$scale_seconds"
+  g1=$(cpu_ticks "$GAME_PID") o1=$(cpu_ticks "$OLD_PID") b1=$(cpu_ticks "$BANDS_PID") x1=$(cpu_ticks "$XVFB_PID")
+  t1=$(date +%s.%N)
+  stop_game
+  press_escape "$OLD_WINDOW"
+  wait "$OLD_WAITER"
+  press_escape "$BANDS_WINDOW"
+  wait "$BANDS_WAITER"
+  g=$(per_minute "$g0" "$g1") o=$(per_minute "$o0" "$o1") b=$(per_minute "$b0" "$b1") x=$(per_minute "$x0" "$x1")
+  echo "CPU s per minute: game $g, reference drawing as the game $b, reference drawing as before $o; X server (all three) $x"
+  scale_figures+=("$k $g $b $o")
+done
+
 cpu_ratio=$(ratio "$game_cpu" "$reference_cpu")
 rss_ratio=$(ratio "$game_kb" "$reference_kb")
 start_ratio=$(ratio "$game_start" "$reference_start")
@@ -163,4 +200,12 @@ printf '%-44s %16s %12s %7s  %s\n' "headless unattended, x real time (per CPU s)
   ">= 20000x: $(verdict "$unattended_x" ">=" 20000)"
 printf '%-44s %16s %12s %7s  %s\n' "headless soak bot, x real time (per CPU s)" "$soak_x" "($soak_cpu_x)" "-" \
   ">= 20000x: $(verdict "$soak_x" ">=" 20000)"
+for f in "${scale_figures[@]}"; do
+  read -r k g b o <<<"$f"
+  goal=$([ "$k" = 4 ] && echo 0.25 || echo 0.5)
+  r=$(ratio "$g" "$o")
+  printf '%-44s %16s %12s %7s  %s\n' "CPU s/min at scale $k, against drawing before" "$g" "$o" "$r" \
+    "<= ${goal}x: $(verdict "$r" "<=" "$goal")"
+  printf '%-44s %16s %12s %7s  %s\n' "  reference drawing as the game, at scale $k" "$b" "$o" "$(ratio "$b" "$o")" "(the floor)"
+done
 echo "(load average during the run: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores)"

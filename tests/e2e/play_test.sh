@@ -126,6 +126,12 @@ loud=$(od -An -v -td2 -w2 "$work/heard.raw" 2>/dev/null |
   awk '$1 > 2000 || $1 < -2000 { n++ } END { print n + 0 }')
 [ "$loud" -gt 100 ] || fail "no sound was heard ($loud loud samples)"
 
+# Without fontconfig's fonts the program says which font it took instead.
+if [ -n "${FONTCONFIG_FILE:-}" ]; then
+  grep -q '^pondrun: fontconfig has no font for Arial; using /' "$work/out.log" ||
+    fail "no word on stderr of the font used instead"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "--- program output:"
   cat "$work/out.log"

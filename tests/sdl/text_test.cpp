@@ -3,7 +3,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/sdl/sdl_text.h"
 
@@ -79,6 +81,38 @@ TEST(WrapWords, BreaksAtSpacesOnly) {
     for (const Case& c : cases) {
       EXPECT_EQ(wrap_words(font, c.text, c.width), c.expected) << c.text << " in " << c.width;
     }
+  }
+  TTF_Quit();
+}
+
+// Run with FONTCONFIG_FILE naming a configuration without fonts (see CMakeLists.txt).
+TEST(FontCache, WithoutAnyFontconfigFontAKnownFontServesAndStderrSaysWhich) {
+  const char* config = std::getenv("FONTCONFIG_FILE");
+  if (!config || std::string(config).find("no-fonts.conf") == std::string::npos) {
+    GTEST_SKIP() << "needs FONTCONFIG_FILE=no-fonts.conf";
+  }
+  EXPECT_TRUE(find_font("Arial", true).file.empty());
+  ASSERT_EQ(TTF_Init(), 0);
+  {
+    FontCache cache;
+    for (bool bold : {true, false}) {
+      testing::internal::CaptureStderr();
+      TTF_Font* font = cache.get(Font{"Arial", 18, bold}, 1);
+      const std::string said = testing::internal::GetCapturedStderr();
+      ASSERT_NE(font, nullptr) << bold;
+      const std::string& file = FontCache::known_fonts(bold).front();
+      ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+      EXPECT_EQ(said, "pondrun: fontconfig has no font for Arial; using " + file + "\n");
+      EXPECT_EQ(std::string(TTF_FontFaceFamilyName(font)), "Liberation Sans");
+      EXPECT_EQ(TTF_FontFaceStyleName(font), std::string(bold ? "Bold" : "Regular"));
+      int w = 0, h = 0;
+      EXPECT_EQ(TTF_SizeUTF8(font, "Skor: 100", &w, &h), 0);
+      EXPECT_GT(w, 50);
+    }
+    // Said once per font, not at every label.
+    testing::internal::CaptureStderr();
+    EXPECT_NE(cache.get(Font{"Arial", 18, true}, 1), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   }
   TTF_Quit();
 }

@@ -2,6 +2,7 @@
 // ../e2e/run_with_xvfb.sh): scale, drawing read back from the renderer, input, waiting, pictures
 // and the message box.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,10 @@
 #include <thread>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/numbers.h"
+#include "platform/sdl/sdl_text.h"
+#include "platform/sdl/sdl_view.h"
+#include "shell/layout.h"
 #include "test_files.h"
 
 namespace pondrun {
@@ -41,6 +46,16 @@ Element shape(float left, float top, float width, float height, Color back) {
   return e;
 }
 
+// A label of yellow 18 point bold text on navy.
+Element yellow_label(float left, float top, float width, float height, const std::string& text) {
+  Element e = element(ElementKind::Label, left, top, width, height);
+  e.back = {0, 0, 128};
+  e.fore = {255, 255, 0};
+  e.font = {"Arial", 18, true};
+  e.caption = text;
+  return e;
+}
+
 Element line(float left, float top, float width, Color fore, LineStyle style) {
   Element e = element(ElementKind::Line, left, top, width, 0);
   e.fore = fore;
@@ -55,20 +70,28 @@ class SdlWindowTest : public ::testing::Test {
     k_ = backend_->scale();
   }
 
-  // The frame as drawn, one 0xAARRGGBB word per window pixel.
+  // The frame as drawn into the window, one 0xAARRGGBB word per pixel of the field's area.
   void read_back() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(backend_->renderer(), &w, &h);
-    width_ = w;
-    frame_.assign(static_cast<size_t>(w) * h, 0);
-    ASSERT_EQ(SDL_RenderReadPixels(backend_->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                   frame_.data(), w * 4),
+    SDL_Surface* s = SDL_GetWindowSurface(backend_->window());
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    window_w_ = s->w;
+    window_h_ = s->h;
+    window_.assign(static_cast<size_t>(s->w) * s->h, 0);
+    ASSERT_EQ(SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                                SDL_PIXELFORMAT_ARGB8888, window_.data(), s->w * 4),
               0)
         << SDL_GetError();
+    for (uint32_t& p : window_) p |= 0xff000000;  // the window's image has no alpha
+    const SDL_Rect& area = backend_->placement().area;
+    ox_ = area.x;
+    oy_ = area.y;
+    width_ = area.w;
   }
-  // The window pixel at physical coordinates.
-  uint32_t at(int x, int y) const {
-    return frame_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  // The pixel at coordinates within the field's area.
+  uint32_t at(int x, int y) const { return in_window(x + ox_, y + oy_); }
+  // The pixel at window coordinates.
+  uint32_t in_window(int x, int y) const {
+    return window_[static_cast<size_t>(y) * static_cast<size_t>(window_w_) + static_cast<size_t>(x)];
   }
   // Every window pixel of one field pixel has this colour.
   void expect_field_pixel(int x, int y, uint32_t colour, const char* what) const {
@@ -98,25 +121,26 @@ class SdlWindowTest : public ::testing::Test {
   test::ScratchDir dir_;
   std::unique_ptr<SdlBackend> backend_;
   int k_ = 1;
-  int width_ = 0;
-  std::vector<uint32_t> frame_;
+  int width_ = 0, ox_ = 0, oy_ = 0, window_w_ = 0, window_h_ = 0;
+  std::vector<uint32_t> window_;
 };
 
-TEST_F(SdlWindowTest, WindowIsHiddenUntilShownAndScaledByAWholeFactor) {
+TEST_F(SdlWindowTest, WindowIsHiddenUntilShownResizableAndScaledByAWholeFactor) {
   const char* expected = std::getenv("PONDRUN_EXPECTED_SCALE");
   ASSERT_NE(expected, nullptr) << "run through run_with_xvfb.sh with a known screen size";
   EXPECT_EQ(k_, std::atoi(expected));
   SDL_Window* w = backend_->window();
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
-  EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
   EXPECT_STREQ(SDL_GetWindowTitle(w), "Pondrun window test");
   int ww = 0, wh = 0;
   SDL_GetWindowSize(w, &ww, &wh);
   EXPECT_EQ(ww, 601 * k_);
   EXPECT_EQ(wh, 433 * k_);
-  SDL_RendererInfo info;
-  SDL_GetRendererInfo(backend_->renderer(), &info);
-  EXPECT_STREQ(info.name, "software");
+  SDL_GetWindowMinimumSize(w, &ww, &wh);
+  EXPECT_EQ(ww, 601);
+  EXPECT_EQ(wh, 433);
+  SDL_GetWindowSize(w, &ww, &wh);
 
   Playfield field;
   backend_->show_window(field);
@@ -152,11 +176,9 @@ TEST_F(SdlWindowTest, ShapesLinesAndSpritesLandOnTheirPixels) {
   expect_field_pixel(100, 49, kBlack, "right of the first shape");
   expect_field_pixel(85, 5, kWhite, "later shape on top");
   expect_field_pixel(15, 65, kTeal, "teal shape");
-  if (k_ >= 2) {
-    // Half a field pixel is a whole window pixel at scale 2 and more.
-    EXPECT_EQ(at(15 * k_ / 2 - 1, 65 * k_), kBlack);
-    EXPECT_EQ(at((15 * k_ + 1) / 2, 65 * k_), kTeal);
-  }
+  // A place between two field pixels starts at the field pixel it falls in.
+  expect_field_pixel(6, 65, kBlack, "left of the teal shape");
+  expect_field_pixel(7, 65, kTeal, "the teal shape's first pixel, from 7.5");
   expect_field_pixel(20, 10, kGreen, "transparent picture corner");
   expect_field_pixel(21, 10, kRed, "picture ring");
   expect_field_pixel(22, 12, kBlue, "picture middle");
@@ -205,13 +227,8 @@ TEST_F(SdlWindowTest, AStretchedSpriteKeepsItsThinLinesWhenShrunk) {
 TEST_F(SdlWindowTest, LabelTextIsSharpWrappedClippedAndRedrawnWhenTheCaptionChanges) {
   Playfield field;
   // 60x60 px at y 100: too narrow for the captions below, two lines of 18 point text high.
-  Element label = element(ElementKind::Label, 0, 1500, 900, 900);
-  label.back = {0, 0, 128};
-  label.fore = {255, 255, 0};
-  label.font = {"Arial", 18, true};
-  // One word, wider than the label: it stays on its line and is cut at the label's edge.
-  label.caption = "SCOREBOARD";
-  field.elements.push_back(label);
+  // One word, wider than the label: it stays on its line, drawn narrower to fit the label.
+  field.elements.push_back(yellow_label(0, 1500, 900, 900, "SCOREBOARD"));
   backend_->show_window(field);
   backend_->present(field);
   read_back();
@@ -225,6 +242,14 @@ TEST_F(SdlWindowTest, LabelTextIsSharpWrappedClippedAndRedrawnWhenTheCaptionChan
   for (int y = y0; y < y1; ++y) {
     for (int x = x1; x < 200 * k_; ++x) ASSERT_EQ(at(x, y), kBlack) << x << "," << y;
   }
+  // The word spans the label: its last letter is lit near the right edge, its first near the left.
+  int reddish_right = 0, reddish_left = 0;
+  for (int y = y0; y < y0 + line; ++y) {
+    for (int x = x1 - 6 * k_; x < x1; ++x) reddish_right += ((at(x, y) >> 16) & 0xff) > 0x80;
+    for (int x = x0; x < x0 + 6 * k_; ++x) reddish_left += ((at(x, y) >> 16) & 0xff) > 0x80;
+  }
+  EXPECT_GT(reddish_right, 8 * k_);
+  EXPECT_GT(reddish_left, 8 * k_);
   if (k_ >= 2) {
     // Drawn at the window's resolution, not enlarged: the edges of letters fall inside the
     // k x k blocks of field pixels, not only between them.
@@ -268,9 +293,9 @@ TEST_F(SdlWindowTest, AnExposedWindowGetsItsLastFrameBack) {
   backend_->show_window(field);
   backend_->present(field);
   // The window loses its pixels, as when another window covered it.
-  SDL_SetRenderDrawColor(backend_->renderer(), 255, 0, 0, 255);
-  SDL_RenderClear(backend_->renderer());
-  SDL_RenderPresent(backend_->renderer());
+  SDL_Surface* s = SDL_GetWindowSurface(backend_->window());
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 0));
+  SDL_UpdateWindowSurface(backend_->window());
   read_back();
   ASSERT_EQ(at(0, 0), kRed);
 
@@ -285,6 +310,343 @@ TEST_F(SdlWindowTest, AnExposedWindowGetsItsLastFrameBack) {
   read_back();
   expect_field_pixel(0, 0, kGreen, "shape drawn again");
   expect_field_pixel(100, 0, kBlack, "background drawn again");
+}
+
+// Lets the window's events (resizes, full screen) reach the backend; returns the game's input.
+std::vector<InputEvent> settle(SdlBackend& backend) {
+  std::vector<InputEvent> in;
+  for (int i = 0; i < 10; ++i) {
+    backend.wait_until(backend.now_ms() + 50);
+    backend.take_input(in);
+  }
+  return in;
+}
+
+TEST_F(SdlWindowTest, AResizedWindowShowsTheFieldAsLargeAsFitsLetterboxedAndCrisp) {
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));   // the whole field green
+  field.elements.push_back(shape(0, 0, 15, 6495, {255, 255, 255}));  // a white first column
+  backend_->show_window(field);
+  backend_->present(field);
+  struct Case {
+    int width, height;
+  };
+  for (const Case& c : {Case{1000, 600}, Case{1250, 433}, Case{700, 900}, Case{1202, 866}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    SDL_SetWindowSize(backend_->window(), c.width, c.height);
+    EXPECT_TRUE(settle(*backend_).empty());
+    read_back();
+    ASSERT_EQ(window_w_, c.width);
+    ASSERT_EQ(window_h_, c.height);
+    const FieldPlacement expected = place_field(c.width, c.height);
+    const SDL_Rect& a = backend_->placement().area;
+    EXPECT_EQ(a.x, expected.area.x);
+    EXPECT_EQ(a.y, expected.area.y);
+    EXPECT_EQ(a.w, expected.area.w);
+    EXPECT_EQ(a.h, expected.area.h);
+    // Letterbox in the window's black all round, the field's green inside it.
+    int outside = 0, black = 0;
+    for (int y = 0; y < window_h_; ++y) {
+      for (int x = 0; x < window_w_; ++x) {
+        if (x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h) continue;
+        ++outside;
+        black += in_window(x, y) == kBlack;
+      }
+    }
+    EXPECT_EQ(black, outside);
+    // Crisp: the white column is as wide as the scale, with at most one mixed pixel at its edge.
+    const double s = backend_->placement().scale;
+    int white = 0, mixed = 0;
+    for (int x = 0; x < a.w && x < 10; ++x) {
+      const uint32_t p = at(x, a.h / 2);
+      white += p == kWhite;
+      mixed += p != kWhite && p != kGreen;
+    }
+    EXPECT_EQ(white, static_cast<int>(std::floor(s)));
+    EXPECT_LE(mixed, 1);
+    // Nothing else anywhere in the field: no stray column, no blur.
+    EXPECT_EQ(count(0, 0, a.w, a.h, kGreen) + count(0, 0, a.w, a.h, kWhite) + mixed * a.h,
+              a.w * a.h);
+  }
+}
+
+TEST_F(SdlWindowTest, AWindowSmallerThanTheFieldShowsItsTopLeft) {
+  // The window cannot be made smaller than the field by hand; a tiny screen could.
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
+  field.elements.push_back(shape(0, 0, 15, 6495, {255, 255, 255}));
+  backend_->show_window(field);
+  SDL_SetWindowMinimumSize(backend_->window(), 100, 100);
+  SDL_SetWindowSize(backend_->window(), 500, 300);
+  settle(*backend_);
+  backend_->present(field);
+  read_back();
+  ASSERT_EQ(window_w_, 500);
+  ASSERT_EQ(window_h_, 300);
+  EXPECT_EQ(backend_->placement().scale, 1);
+  EXPECT_EQ(in_window(0, 299), kWhite);
+  EXPECT_EQ(in_window(1, 0), kGreen);
+  EXPECT_EQ(in_window(499, 299), kGreen);
+}
+
+SDL_Event key_event(uint32_t type, SDL_Keycode sym, uint16_t mod) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
+  backend_->show_window(field);
+  backend_->present(field);
+  settle(*backend_);
+  SDL_Window* w = backend_->window();
+  const auto full = [&] { return backend_->full_screen(); };
+  int windowed_w = 0, windowed_h = 0;
+  SDL_GetWindowSize(w, &windowed_w, &windowed_h);
+  struct Step {
+    SDL_Keycode key;
+    uint16_t mod;
+    bool full_after;
+  };
+  const Step steps[] = {{SDLK_F11, 0, true},         {SDLK_F11, 0, false},
+                        {SDLK_RETURN, KMOD_LALT, true}, {SDLK_KP_ENTER, KMOD_RALT, false},
+                        {SDLK_F11, KMOD_LSHIFT, true},  {SDLK_RETURN, KMOD_LALT, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << SDL_GetKeyName(step.key) << " mod " << step.mod);
+    SDL_Event down = key_event(SDL_KEYDOWN, step.key, step.mod);
+    SDL_Event repeat = down;
+    repeat.key.repeat = 1;  // held: no second toggle
+    SDL_Event up = key_event(SDL_KEYUP, step.key, step.mod);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&repeat);
+    SDL_PushEvent(&up);
+    EXPECT_TRUE(settle(*backend_).empty());
+    EXPECT_EQ(full(), step.full_after);
+    read_back();
+    // The whole screen, or the window as it was; the field as large as fits it.
+    int x = -1, y = -1;
+    SDL_GetWindowPosition(w, &x, &y);
+    EXPECT_EQ(window_w_, step.full_after ? 1280 : windowed_w);
+    EXPECT_EQ(window_h_, step.full_after ? 1024 : windowed_h);
+    if (step.full_after) {
+      EXPECT_EQ(x, 0);
+      EXPECT_EQ(y, 0);
+    }
+    const SDL_Rect& a = backend_->placement().area;
+    EXPECT_EQ(count(0, 0, a.w, a.h, kGreen), a.w * a.h);
+  }
+  // Enter alone is the game's key, as before.
+  SDL_Event enter = key_event(SDL_KEYDOWN, SDLK_RETURN, 0);
+  SDL_PushEvent(&enter);
+  const std::vector<InputEvent> in = settle(*backend_);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].key, 13);
+  EXPECT_FALSE(full());
+}
+
+// Reads the digits of a number label back from the window: its ink (the white of the text on
+// the label's green) cut into glyphs at the columns without ink, each glyph matched against the
+// ten digits drawn alone in the label's font.
+class DigitReader {
+ public:
+  DigitReader(FontCache& fonts, double scale) {
+    TTF_Font* font = fonts.get(Font{"Arial", 18, true}, scale);
+    for (char d = '0'; d <= '9'; ++d) {
+      const char text[2] = {d, 0};
+      SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      Glyph g;
+      g.w = argb->w;
+      g.h = argb->h;
+      for (int y = 0; y < g.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(argb->pixels) +
+                                                            static_cast<size_t>(y) * argb->pitch);
+        for (int x = 0; x < g.w; ++x) g.ink.push_back((row[x] >> 24) > 127);
+      }
+      glyphs_.push_back(crop(g));
+      SDL_FreeSurface(argb);
+      SDL_FreeSurface(s);
+    }
+  }
+
+  struct Glyph {
+    int w = 0, h = 0;
+    std::vector<bool> ink;
+    bool at(int x, int y) const { return ink[static_cast<size_t>(y) * w + x]; }
+  };
+
+  // Cut to the box around its ink.
+  static Glyph crop(const Glyph& g) {
+    int x0 = g.w, y0 = g.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < g.h; ++y) {
+      for (int x = 0; x < g.w; ++x) {
+        if (!g.at(x, y)) continue;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    }
+    Glyph out;
+    if (x1 < 0) return out;
+    out.w = x1 - x0 + 1;
+    out.h = y1 - y0 + 1;
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) out.ink.push_back(g.at(x, y));
+    }
+    return out;
+  }
+
+  // The digit whose shape, brought to the glyph's size, differs from it in the fewest pixels.
+  char read(const Glyph& g) const {
+    char best = '?';
+    double fewest = 1e9;
+    for (size_t d = 0; d < glyphs_.size(); ++d) {
+      const Glyph& t = glyphs_[d];
+      int differ = 0;
+      for (int y = 0; y < g.h; ++y) {
+        for (int x = 0; x < g.w; ++x) {
+          differ += g.at(x, y) != t.at(x * t.w / g.w, y * t.h / g.h);
+        }
+      }
+      if (differ < fewest) {
+        fewest = differ;
+        best = static_cast<char>('0' + d);
+      }
+    }
+    return best;
+  }
+
+ private:
+  std::vector<Glyph> glyphs_;
+};
+
+TEST_F(SdlWindowTest, NumberLabelsShowEveryDigitOnOneLineInsideTheLabel) {
+  Playfield field = design_layout();
+  for (Element& e : field.elements) {
+    if (e.kind == ElementKind::Sprite) e.visible = false;  // no pictures needed here
+  }
+  backend_->show_window(field);
+  backend_->present(field);
+  FontCache fonts;
+  const double s = backend_->placement().scale;
+  ASSERT_EQ(s, k_);
+  const DigitReader reader(fonts, s);
+  const int32_t values[] = {0,         7,          999,        1000,       99999,
+                            100000,    999999,     1234567,    99999999,   100000000,
+                            987654321, 1000000000, 2147483647};
+  for (const char* name : {"lblScore", "lblHighScore", "lblLevel"}) {
+    Element& label = field.at(field.find(name));
+    // The label's box in window pixels.
+    const int x0 = static_cast<int>(std::lround(std::floor(label.left / 15) * s));
+    const int x1 = static_cast<int>(std::lround(std::floor((label.left + label.width) / 15) * s));
+    const int y1 = static_cast<int>(std::lround(std::floor(label.height / 15) * s));
+    for (int32_t v : values) {
+      label.caption = number_text(v);
+      backend_->present(field);
+      read_back();
+      SCOPED_TRACE(testing::Message() << name << " " << label.caption);
+      // The text's ink: white on green has red, nothing else in the score bar has.
+      const auto ink = [&](int x, int y) { return ((at(x, y) >> 16) & 0xff) > 127; };
+      int top = y1, bottom = -1;
+      std::string digits;
+      int x = x0;
+      while (x < x1) {
+        bool any = false;
+        for (int y = 0; y < y1; ++y) any = any || ink(x, y);
+        if (!any) {
+          ++x;
+          continue;
+        }
+        // A glyph: the columns with ink from here on.
+        int end = x;
+        DigitReader::Glyph g;
+        while (end < x1) {
+          bool column = false;
+          for (int y = 0; y < y1; ++y) column = column || ink(end, y);
+          if (!column) break;
+          ++end;
+        }
+        g.w = end - x;
+        g.h = y1;
+        for (int y = 0; y < y1; ++y) {
+          for (int c = x; c < end; ++c) {
+            g.ink.push_back(ink(c, y));
+            if (ink(c, y)) {
+              top = std::min(top, y);
+              bottom = std::max(bottom, y);
+            }
+          }
+        }
+        digits += reader.read(DigitReader::crop(g));
+        x = end;
+      }
+      EXPECT_EQ(digits, std::to_string(v));
+      // One line, clear of the label's bottom edge, and nothing at all past its right edge.
+      EXPECT_LT(bottom - top, static_cast<int>(24 * s));
+      EXPECT_LT(bottom, y1 - 1);
+      for (int y = 0; y < y1; ++y) {
+        ASSERT_FALSE(ink(x1, y) && at(x1, y) == kWhite) << "past the right edge at row " << y;
+      }
+    }
+  }
+}
+
+TEST_F(SdlWindowTest, WithoutDirectRenderingTheFieldIsDrawnInSoftware) {
+  EXPECT_EQ(backend_->renderer(), nullptr);  // Xvfb has neither DRI3, DRI2 nor NV-GLX
+}
+
+// The same field drawn on the graphics card's path (Mesa's llvmpipe under Xvfb), read back
+// from the renderer.
+TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
+  test::ScratchDir dir;
+  SdlBackend backend("Pondrun window test", dir.file("no-icon.bmp"), SdlBackend::Drawing::Gpu);
+  if (!backend.renderer()) GTEST_SKIP() << "no accelerated renderer: " << SDL_GetError();
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
+  field.elements.push_back(shape(0, 0, 15, 6495, {255, 255, 255}));  // a white first column
+  field.elements.push_back(yellow_label(3000, 1500, 1500, 495, "88"));
+  backend.show_window(field);
+  for (const SDL_Point size : {SDL_Point{1202, 866}, SDL_Point{1000, 600}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    SDL_SetWindowSize(backend.window(), size.x, size.y);
+    settle(backend);
+    backend.present(field);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(backend.renderer(), &w, &h);
+    ASSERT_EQ(w, size.x);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    ASSERT_EQ(SDL_RenderReadPixels(backend.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                   px.data(), w * 4),
+              0);
+    const auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] | 0xff000000; };
+    const SDL_Rect a = backend.placement().area;
+    const SDL_Rect expected = place_field(size.x, size.y).area;
+    EXPECT_EQ(a.x, expected.x);
+    EXPECT_EQ(a.w, expected.w);
+    const double s = backend.placement().scale;
+    if (a.x > 0) {
+      EXPECT_EQ(at(a.x - 1, a.y + 10), kBlack);  // letterbox
+    }
+    EXPECT_EQ(at(a.x, a.y + a.h / 2), kWhite);
+    EXPECT_EQ(at(a.x + static_cast<int>(2 * s) + 1, a.y + a.h / 2), kGreen);
+    // The label: navy with yellow text at the window's resolution.
+    int yellow = 0, navy = 0;
+    const int lx = a.x + static_cast<int>(200 * s), ly = a.y + static_cast<int>(100 * s);
+    for (int y = ly; y < ly + static_cast<int>(33 * s) - 1; ++y) {
+      for (int x = lx; x < lx + static_cast<int>(100 * s) - 1; ++x) {
+        yellow += at(x, y) == kYellow;
+        navy += at(x, y) == kNavy;
+      }
+    }
+    EXPECT_GT(yellow, 100 * s * s);
+    EXPECT_GT(navy, yellow);
+  }
 }
 
 TEST_F(SdlWindowTest, PicturesAreKeptByPathAndBadOnesFailEveryTime) {

@@ -18,13 +18,12 @@
 #include "platform/sdl/sdl_prompt.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_text.h"
+#include "platform/sdl/sdl_view.h"
 #include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
 
 namespace {
-
-constexpr float kTwips = static_cast<float>(kTwipsPerPixel);
 
 bool env_set(const char* name) {
   const char* v = std::getenv(name);
@@ -54,25 +53,15 @@ std::string no_display_message() {
   return "Pondrun needs a graphical display: no display found (" + why + ").";
 }
 
-void set_draw_color(SDL_Renderer* r, const Color& c) {
-  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-}
-
-bool same_font(const Font& a, const Font& b) {
-  return a.family == b.family && a.points == b.points && a.bold == b.bold;
-}
-
 }  // namespace
 
-SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_bmp_path)
+SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_bmp_path,
+                       Drawing drawing)
     : rng_(std::random_device{}()) {
-  // Drawing: the software renderer straight into the window's X11 image. Measured under Xvfb
-  // at scale 2 (1202x866) with 35 moving sprites, shapes and a label redrawn 12 times a second
-  // for 20 s: 0.74 CPU-seconds, 21 MB resident, 2 threads; the OpenGL renderer on Mesa's
-  // llvmpipe took 1.77 CPU-seconds, 119 MB and 10 threads for the same frames. Without this
-  // hint the software renderer would still draw through an OpenGL framebuffer and load Mesa.
+  // Drawing goes straight into the window's X11 image (sdl_view.h). Without this hint SDL
+  // would give the window surface an OpenGL framebuffer and load Mesa: on llvmpipe about
+  // 100 MB and ten threads for nothing.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (!env_set("SDL_VIDEODRIVER")) {
     // Nothing to connect to: say so before any library prints its own complaints.
     if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) throw FatalError(no_display_message());
@@ -93,19 +82,24 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
       throw FatalError(no_display_message());
     }
 
-    // The largest whole enlargement that fits the screen, so every picture stays crisp.
+    // As large as fits the screen (see place_field); a little room is left for the window's
+    // frame when the size is not a whole multiple anyway.
     SDL_Rect usable{0, 0, kFieldWidthPixels, kFieldHeightPixels};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    scale_ = std::max(1, std::min(usable.w / kFieldWidthPixels, usable.h / kFieldHeightPixels));
+    FieldPlacement fit = place_field(usable.w, usable.h);
+    if (!fit.whole) fit = place_field(usable.w * 19 / 20, usable.h * 19 / 20);
+    scale_ = static_cast<int>(fit.scale);
 
-    // The message box's window first (see sdl_prompt.h). Not resizable, so the window manager
-    // offers no maximise.
+    // The message box's window first (see sdl_prompt.h).
     prompt_ = std::make_unique<SdlPrompt>();
     prompt_x_window_ = x11::window_of(prompt_->window());
+    // Resizable, and full screen with F11 or Alt+Enter: the field keeps its shape and is drawn
+    // as large as the window allows.
     window_ = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, kFieldWidthPixels * scale_,
-                               kFieldHeightPixels * scale_, SDL_WINDOW_HIDDEN);
+                               SDL_WINDOWPOS_CENTERED, fit.area.w, fit.area.h,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) throw FatalError(std::string("Cannot create the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, kFieldWidthPixels, kFieldHeightPixels);
     // A relative icon path is taken from the program's folder, wherever it is started from.
     std::string icon_path = icon_bmp_path;
     if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
@@ -114,15 +108,13 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
       SDL_FreeSurface(icon);
     }
 
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) throw FatalError(std::string("Cannot draw in the window: ") + SDL_GetError());
-    SDL_RenderSetLogicalSize(renderer_, kFieldWidthPixels, kFieldHeightPixels);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-
     // SDL2_image needs no start-up for GIF and BMP; SDL2_ttf does.
     if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
     ttf_ = true;
     fonts_ = std::make_unique<FontCache>();
+    const bool gpu = drawing == Drawing::Gpu ||
+                     (drawing == Drawing::Auto && x11::direct_rendering(window_));
+    view_ = std::make_unique<SdlView>(window_, *fonts_, gpu);
 
     // Keys sent to one window in particular: SDL's raw X events tell which (see translate).
     if (std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -137,19 +129,10 @@ SdlBackend::~SdlBackend() { shutdown(); }
 void SdlBackend::shutdown() {
   prompt_.reset();
   sound_.reset();
-  for (auto& [key, t] : stretched_) SDL_DestroyTexture(t);
-  stretched_.clear();
-  for (PictureEntry& p : pictures_) SDL_DestroyTexture(p.texture);
-  pictures_.clear();
-  for (LabelText& l : labels_) {
-    if (l.texture) SDL_DestroyTexture(l.texture);
-  }
-  labels_.clear();
+  view_.reset();
   fonts_.reset();
   if (ttf_) TTF_Quit();
   ttf_ = false;
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   SDL_Quit();
@@ -193,6 +176,8 @@ bool SdlBackend::translate(const SDL_Event& e) {
     case SDL_KEYUP: {
       // Keys typed into the message box are its own, never the game's.
       if (typed_into_prompt(e.key)) return to_prompt(e);
+      // The window's own keys never reach the game.
+      if (window_key(e.key)) return false;
       if (e.type == SDL_KEYUP) return false;
       const int16_t key = virtual_key(e.key.keysym.sym);
       if (key == 0) return false;
@@ -211,8 +196,13 @@ bool SdlBackend::translate(const SDL_Event& e) {
         pending_.push_back({InputEvent::Kind::Close, 0, 0});
         return true;
       }
-      // An uncovered window has lost its pixels: draw the last frame again.
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED && last_field_) present(*last_field_);
+      // An uncovered window has lost its pixels, a resized one has new ones: draw them all.
+      if ((e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+          last_field_) {
+        view_->redraw_all();
+        present(*last_field_);
+      }
       return false;
     default:
       return false;
@@ -260,8 +250,7 @@ void SdlBackend::show_window(const Playfield& field) {
 
 void SdlBackend::present(const Playfield& field) {
   last_field_ = &field;
-  draw(field);
-  SDL_RenderPresent(renderer_);
+  view_->present(field);
   if (!fonts_found_) {
     // Every label has its font now: fontconfig's configuration and caches can go.
     release_font_lookup();
@@ -271,119 +260,41 @@ void SdlBackend::present(const Playfield& field) {
 
 void SdlBackend::present_sprite(const Playfield& field, int) { present(field); }
 
-void SdlBackend::draw(const Playfield& field) {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (labels_.size() < field.elements.size()) labels_.resize(field.elements.size());
-  for (size_t i = 0; i < field.elements.size(); ++i) {
-    const Element& e = field.elements[i];
-    if (!e.visible) continue;
-    switch (e.kind) {
-      case ElementKind::Sprite:
-        draw_sprite(e);
-        break;
-      case ElementKind::Label:
-        draw_label(e, i);
-        break;
-      case ElementKind::Shape: {
-        const SDL_FRect box{e.left / kTwips, e.top / kTwips, e.width / kTwips, e.height / kTwips};
-        set_draw_color(renderer_, e.back);
-        SDL_RenderFillRectF(renderer_, &box);
-        break;
-      }
-      case ElementKind::Line:
-        draw_line(e);
-        break;
-    }
-  }
+const FieldPlacement& SdlBackend::placement() const { return view_->placement(); }
+
+SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
+
+bool SdlBackend::window_key(const SDL_KeyboardEvent& e) {
+  const SDL_Keycode key = e.keysym.sym;
+  const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+  if (key != SDLK_F11 && !(enter && (e.keysym.mod & KMOD_ALT))) return false;
+  // A held key toggles once.
+  if (e.type == SDL_KEYDOWN && !e.repeat) toggle_full_screen();
+  return true;
 }
 
-void SdlBackend::draw_sprite(const Element& e) {
-  if (e.picture.id < 0 || static_cast<size_t>(e.picture.id) >= pictures_.size()) return;
-  const PictureEntry& p = pictures_[static_cast<size_t>(e.picture.id)];
-  const float x = e.left / kTwips, y = e.top / kTwips;
-  if (!e.stretch) {
-    // An unstretched sprite shows its picture at the picture's own size.
-    const SDL_FRect dst{x, y, static_cast<float>(p.width), static_cast<float>(p.height)};
-    SDL_RenderCopyF(renderer_, p.texture, nullptr, &dst);
+bool SdlBackend::full_screen() const {
+  return own_full_screen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+}
+
+void SdlBackend::toggle_full_screen() {
+  if (!x11::without_window_manager(window_)) {
+    SDL_SetWindowFullscreen(window_, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
-  const SDL_FRect dst{x, y, e.width / kTwips, e.height / kTwips};
-  const int w = static_cast<int>(std::lround(dst.w * scale_));
-  const int h = static_cast<int>(std::lround(dst.h * scale_));
-  if (w <= 0 || h <= 0) return;
-  SDL_RenderCopyF(renderer_, stretched(e.picture.id, w, h), nullptr, &dst);
-}
-
-SDL_Texture* SdlBackend::stretched(int picture, int width, int height) {
-  const auto key = std::make_tuple(picture, width, height);
-  if (auto hit = stretched_.find(key); hit != stretched_.end()) return hit->second;
-  // Resized once to the exact pixels it covers on screen, so the copy is 1:1 and a shrunk
-  // picture keeps its thin lines instead of losing every other row.
-  const PictureEntry& p = pictures_[static_cast<size_t>(picture)];
-  const Pixels resized = area_resize(Pixels{p.width, p.height, p.argb}, width, height);
-  SurfacePtr surface = pixels_surface(resized);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface.get());
-  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  stretched_.emplace(key, t);
-  return t;
-}
-
-void SdlBackend::draw_label(const Element& e, size_t slot) {
-  const SDL_FRect box{e.left / kTwips, e.top / kTwips, e.width / kTwips, e.height / kTwips};
-  set_draw_color(renderer_, e.back);
-  SDL_RenderFillRectF(renderer_, &box);
-
-  // Text is drawn at the window's real resolution (the font at scale times its size) and
-  // copied 1:1, so it is as sharp as the screen allows. Rendered again only when it changes.
-  LabelText& text = labels_[slot];
-  const int wrap = std::max(1, static_cast<int>(std::lround(box.w * scale_)));
-  if (text.caption != e.caption || !same_font(text.font, e.font) || !(text.fore == e.fore) ||
-      text.wrap != wrap) {
-    if (text.texture) SDL_DestroyTexture(text.texture);
-    text = LabelText{e.caption, e.font, e.fore, wrap, nullptr, 0, 0};
-    TTF_Font* font = e.caption.empty() ? nullptr : fonts_->get(e.font, scale_);
-    if (font) {
-      const SDL_Color fore{e.fore.r, e.fore.g, e.fore.b, 255};
-      // Words wrap at the label's width; SDL2_ttf itself would also split long words.
-      const std::string lines = wrap_words(font, e.caption, wrap);
-      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), fore, 0)) {
-        text.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        text.width = s->w;
-        text.height = s->h;
-        SDL_FreeSurface(s);
-        if (text.texture) SDL_SetTextureBlendMode(text.texture, SDL_BLENDMODE_BLEND);
-      }
-    }
+  // Nobody to ask for full screen: the window covers the screen itself, and goes back.
+  if (own_full_screen_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect screen{0, 0, windowed_.w, windowed_.h};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
   }
-  if (!text.texture) return;
-  // Left-aligned from the top-left corner, cut off at the label's edges.
-  const int w = std::min(text.width, wrap);
-  const int h = std::min(text.height, static_cast<int>(std::lround(box.h * scale_)));
-  if (h <= 0) return;
-  const SDL_Rect src{0, 0, w, h};
-  const SDL_FRect dst{box.x, box.y, static_cast<float>(w) / scale_, static_cast<float>(h) / scale_};
-  SDL_RenderCopyF(renderer_, text.texture, &src, &dst);
-}
-
-void SdlBackend::draw_line(const Element& e) {
-  float x = e.left / kTwips, w = e.width / kTwips;
-  if (w < 0) {
-    x += w;
-    w = -w;
-  }
-  const float y = e.top / kTwips;
-  set_draw_color(renderer_, e.fore);
-  if (e.style == LineStyle::Solid) {
-    const SDL_FRect r{x, y, std::max(w, 1.0f), 1};
-    SDL_RenderFillRectF(renderer_, &r);
-    return;
-  }
-  constexpr float kDash = 4, kGap = 4;
-  for (float d = 0; d < w; d += kDash + kGap) {
-    const SDL_FRect r{x + d, y, std::min(kDash, w - d), 1};
-    SDL_RenderFillRectF(renderer_, &r);
-  }
+  own_full_screen_ = !own_full_screen_;
 }
 
 // --- the message box -----------------------------------------------------------------------
@@ -422,12 +333,7 @@ bool SdlBackend::message_box_closed(int32_t& result) {
 Picture SdlBackend::load_picture(const std::string& path) {
   if (auto hit = picture_ids_.find(path); hit != picture_ids_.end()) return hit->second;
   SurfacePtr surface = decode_picture(path);
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
-  if (!texture) throw FatalError("Cannot load picture " + path + ": " + SDL_GetError());
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  PictureEntry entry{texture, surface_pixels(surface.get()).argb, surface->w, surface->h};
-  pictures_.push_back(std::move(entry));
-  const Picture p{static_cast<int>(pictures_.size() - 1), surface->w, surface->h};
+  const Picture p{view_->add_picture(surface_pixels(surface.get())), surface->w, surface->h};
   picture_ids_.emplace(path, p);
   return p;
 }

@@ -1,4 +1,4 @@
-// The real backend: an SDL2 window scaled by a whole factor, SDL2_ttf labels, SDL2_image
+// The real backend: an SDL2 window that fits the screen (sdl_view.h), SDL2_ttf labels, SDL2_image
 // pictures, SDL2_mixer sound, and the message box as a window of its own (sdl_prompt.h).
 #pragma once
 
@@ -21,14 +21,21 @@ namespace pondrun {
 class FontCache;
 class SdlPrompt;
 class SdlSound;
+class SdlView;
+struct FieldPlacement;
 
 class SdlBackend : public Backend {
  public:
+  // How frames reach the window: on the graphics card where the X server has direct rendering
+  // (Auto), otherwise in software (see sdl_view.h).
+  enum class Drawing { Auto, Software, Gpu };
+
   // Opens the display and creates the window, hidden until show_window(). icon_bmp_path, if
   // relative, is in the program's folder; it may name a missing file: the window then has no
   // icon. Throws FatalError with one line when
   // there is no graphical display or SDL cannot start.
-  SdlBackend(const std::string& window_title, const std::string& icon_bmp_path);
+  SdlBackend(const std::string& window_title, const std::string& icon_bmp_path,
+             Drawing drawing = Drawing::Auto);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -37,10 +44,15 @@ class SdlBackend : public Backend {
   // when a display exists. Never fails itself.
   static void report_fatal(const std::string& message);
 
-  // The whole factor the 601x433 field is enlarged by.
+  // The factor the 601x433 field was enlarged by when the window opened, rounded down.
   int scale() const { return scale_; }
+  // Where the field sits in the window now, and how much it is enlarged.
+  const FieldPlacement& placement() const;
   SDL_Window* window() const { return window_; }
-  SDL_Renderer* renderer() const { return renderer_; }
+  // The graphics card's renderer; nullptr when drawing in software.
+  SDL_Renderer* renderer() const;
+  // The window covers the screen (F11 or Alt+Enter).
+  bool full_screen() const;
   // The open message box; nullptr when none is open.
   const SdlPrompt* prompt() const;
 
@@ -59,20 +71,6 @@ class SdlBackend : public Backend {
   std::string program_dir() override;
 
  private:
-  struct PictureEntry {
-    SDL_Texture* texture = nullptr;
-    std::vector<uint32_t> argb;  // kept to make resized copies for stretched sprites
-    int width = 0, height = 0;
-  };
-  struct LabelText {
-    std::string caption;
-    Font font;
-    Color fore;
-    int wrap = 0;
-    SDL_Texture* texture = nullptr;  // nullptr for an empty caption
-    int width = 0, height = 0;       // texture pixels
-  };
-
   void shutdown();
   // Moves SDL's waiting events into pending_; true when one of them should end a wait.
   bool pump();
@@ -80,27 +78,25 @@ class SdlBackend : public Backend {
   // Passes an event of the message box's window to it; true when that answered it.
   bool to_prompt(const SDL_Event& e);
   bool typed_into_prompt(const SDL_KeyboardEvent& e);
-  void draw(const Playfield& field);
-  void draw_sprite(const Element& e);
-  void draw_label(const Element& e, size_t slot);
-  void draw_line(const Element& e);
-  SDL_Texture* stretched(int picture, int width, int height);
+  // F11 and Alt+Enter: full screen on and off. True when the key was one of them.
+  bool window_key(const SDL_KeyboardEvent& e);
+  void toggle_full_screen();
   // The sound, its device opened on first use.
   SdlSound& sound();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlView> view_;
   int scale_ = 1;
+  // Full screen made by hand, where no window manager would do it; the window's place before.
+  bool own_full_screen_ = false;
+  SDL_Rect windowed_{};
   bool ttf_ = false;
   bool fonts_found_ = false;  // the first frame has been drawn, with every label's font
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<SdlSound> sound_;
   std::deque<InputEvent> pending_;
   const Playfield* last_field_ = nullptr;  // redrawn when the window is exposed
-  std::vector<PictureEntry> pictures_;
   std::map<std::string, Picture> picture_ids_;
-  std::map<std::tuple<int, int, int>, SDL_Texture*> stretched_;
-  std::vector<LabelText> labels_;  // by element position
   std::mt19937 rng_;
 
   // The message box: one window, hidden between boxes. Keys typed into it are never the game's,

@@ -4,7 +4,10 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace pondrun {
 
@@ -54,13 +57,16 @@ std::string wrap_words(TTF_Font* font, const std::string& text, int width) {
     if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
     std::string line;
     bool first_word = true;
-    size_t at = 0;
+    // Blanks before the first word are no place to break.
+    size_t at = paragraph.find_first_not_of(' ');
+    if (at == std::string::npos) at = paragraph.size();
+    const std::string lead = paragraph.substr(0, at);
     while (at <= paragraph.size()) {
       size_t space = paragraph.find(' ', at);
       if (space == std::string::npos) space = paragraph.size();
       const std::string word = paragraph.substr(at, space - at);
       if (first_word) {
-        line = word;
+        line = lead + word;
         first_word = false;
       } else if (fits(line + " " + word)) {
         line += " " + word;
@@ -83,19 +89,50 @@ FontCache::~FontCache() {
   }
 }
 
-TTF_Font* FontCache::get(const Font& font, int k) {
-  const auto key = std::make_tuple(font.family, font.bold, font_pixels(font.points, k));
+const std::vector<std::string>& FontCache::known_fonts(bool bold) {
+  // Liberation Sans has Arial's metrics; DejaVu Sans comes with nearly every desktop.
+  static const std::vector<std::string> kBold{
+      "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"};
+  static const std::vector<std::string> kRegular{
+      "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/truetype/freefont/FreeSans.ttf"};
+  return bold ? kBold : kRegular;
+}
+
+namespace {
+
+// Opens a font file that is a regular file; nullptr otherwise.
+TTF_Font* open_file(const std::string& file, int pixels) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+  return TTF_OpenFont(file.c_str(), pixels);
+}
+
+}  // namespace
+
+TTF_Font* FontCache::get(const Font& font, double k) {
+  const int pixels =
+      std::max(1, static_cast<int>(std::lround(font_pixels(font.points, 1) * k)));
+  const auto key = std::make_tuple(font.family, font.bold, pixels);
   if (auto hit = fonts_.find(key); hit != fonts_.end()) return hit->second;
   const FontMatch match = find_font(font.family, font.bold);
-  TTF_Font* opened = nullptr;
-  if (match.file.empty()) {
+  TTF_Font* opened = match.file.empty() ? nullptr : open_file(match.file, pixels);
+  if (opened && match.embolden) TTF_SetFontStyle(opened, TTF_STYLE_BOLD);
+  if (!opened) {
+    for (const std::string& file : known_fonts(font.bold)) {
+      if ((opened = open_file(file, pixels))) {
+        std::fprintf(stderr, "pondrun: fontconfig has no font for %s; using %s\n",
+                     font.family.c_str(), file.c_str());
+        break;
+      }
+    }
+  }
+  if (!opened) {
     std::fprintf(stderr, "pondrun: no font found for %s; labels show no text\n",
                  font.family.c_str());
-  } else if (!(opened = TTF_OpenFont(match.file.c_str(), std::get<2>(key)))) {
-    std::fprintf(stderr, "pondrun: cannot open font %s: %s\n", match.file.c_str(),
-                 TTF_GetError());
-  } else if (match.embolden) {
-    TTF_SetFontStyle(opened, TTF_STYLE_BOLD);
   }
   fonts_.emplace(key, opened);
   return opened;

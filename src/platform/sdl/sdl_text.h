@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/playfield.h"
 
@@ -29,7 +30,8 @@ void release_font_lookup();
 int font_pixels(int points, int k);
 
 // Breaks text into lines no wider than width pixels, at spaces only: a word wider than that
-// keeps a line of its own. Line breaks in the text stay.
+// keeps a line of its own, and leading blanks stay with the first word (" 100000" is one
+// word). Line breaks in the text stay.
 std::string wrap_words(TTF_Font* font, const std::string& text, int width);
 
 // Open fonts by family, weight and pixel size. Needs TTF_Init.
@@ -40,9 +42,14 @@ class FontCache {
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
 
-  // The font for labels of that font at scale k, or nullptr when none can be opened (reported
-  // once on stderr; the label then shows its background only).
-  TTF_Font* get(const Font& font, int k);
+  // The font for labels of that font at scale k (window pixels per field pixel), or nullptr
+  // when none can be opened (reported once on stderr; the label then shows its background
+  // only). When fontconfig finds nothing, a font known to come with the system serves, and
+  // stderr says which.
+  TTF_Font* get(const Font& font, double k);
+
+  // The font files tried, in order, when fontconfig has none: bold or regular faces.
+  static const std::vector<std::string>& known_fonts(bool bold);
 
  private:
   std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;

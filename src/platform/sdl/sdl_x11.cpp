@@ -5,6 +5,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <initializer_list>
+
 namespace pondrun::x11 {
 
 namespace {
@@ -47,6 +49,21 @@ uint64_t key_window(const SDL_Event& event) {
   }
   const XEvent& x = event.syswm.msg->msg.x11.event;
   return x.type == KeyPress || x.type == KeyRelease ? x.xkey.window : 0;
+}
+
+bool without_window_manager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  return wm_info(window, info) && !window_manager_runs(info.info.x11.display);
+}
+
+bool direct_rendering(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!wm_info(window, info)) return false;
+  for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(info.info.x11.display, name, &opcode, &event, &error)) return true;
+  }
+  return false;
 }
 
 void mark_as_dialog(SDL_Window* window) {

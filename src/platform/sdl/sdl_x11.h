@@ -18,6 +18,14 @@ uint64_t window_of(SDL_Window* window);
 // focus, which is not where a key sent to one window in particular went.
 uint64_t key_window(const SDL_Event& event);
 
+// True when the window is on X11 and no window manager runs there: nobody would act on a
+// request for full screen.
+bool without_window_manager(SDL_Window* window);
+
+// True when the X server offers direct rendering (DRI3, DRI2 or NVIDIA's GLX): a graphics card
+// draws. Cheap: it asks the server, it loads no OpenGL. False on other drivers and on Xvfb.
+bool direct_rendering(SDL_Window* window);
+
 // Sets _NET_WM_WINDOW_TYPE to _NET_WM_WINDOW_TYPE_DIALOG. Call before the window is shown.
 void mark_as_dialog(SDL_Window* window);
 
