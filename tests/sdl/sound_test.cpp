@@ -1,7 +1,6 @@
-// Sound through SDL2_mixer, heard through SDL's disk audio driver: everything played is written
+// Sound on SDL's own audio, heard through SDL's disk audio driver: everything played is written
 // to a file at the real pace, so a test can check what was heard and when it stopped.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -63,12 +62,10 @@ class SdlSoundTest : public ::testing::Test {
 
   std::unique_ptr<SdlSound> open() {
     auto sound = std::make_unique<SdlSound>();
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    EXPECT_TRUE(Mix_QuerySpec(&frequency, &format, &channels));
-    EXPECT_EQ(format, AUDIO_S16SYS);
-    rate_ = frequency;
-    channels_ = channels;
+    const SDL_AudioSpec& spec = sound->device_spec();
+    EXPECT_EQ(spec.format, AUDIO_S16SYS);
+    rate_ = spec.freq;
+    channels_ = spec.channels;
     return sound;
   }
   // Call after the sound has been closed, which flushes the file.
