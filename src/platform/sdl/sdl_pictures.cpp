@@ -98,6 +98,8 @@ std::string gif_error(int code) {
       return "not a GIF picture";
     case D_GIF_ERR_READ_FAILED:
       return "damaged file (it ends too early)";
+    case D_GIF_ERR_NO_SCRN_DSCR:  // the screen or its palette could not be read whole
+      return "damaged file (its header ends too early)";
     default: {
       const char* text = GifErrorString(code);
       return std::string("damaged file (") + (text ? text : "unknown GIF error") + ")";
