@@ -68,15 +68,17 @@ std::string no_display_message() {
 }
 
 // SDL ends the game cleanly on SIGTERM and SIGINT (as if the window were closed); a hang-up,
-// from a closed terminal, gets the same, unless whoever started the game chose to ignore it.
+// from a closed terminal, is passed on as a SIGTERM, unless whoever started the game chose to
+// ignore hang-ups.
+void hang_up_as_terminate(int) { kill(getpid(), SIGTERM); }
+
 void hang_up_like_terminate() {
-  struct sigaction terminate {}, hang_up {};
-  if (sigaction(SIGTERM, nullptr, &terminate) != 0 || sigaction(SIGHUP, nullptr, &hang_up) != 0) return;
-  if (hang_up.sa_handler != SIG_DFL || terminate.sa_handler == SIG_DFL ||
-      terminate.sa_handler == SIG_IGN) {
-    return;
-  }
-  sigaction(SIGHUP, &terminate, nullptr);
+  struct sigaction hang_up {};
+  if (sigaction(SIGHUP, nullptr, &hang_up) != 0 || hang_up.sa_handler != SIG_DFL) return;
+  hang_up.sa_handler = hang_up_as_terminate;
+  sigemptyset(&hang_up.sa_mask);
+  hang_up.sa_flags = SA_RESTART;
+  sigaction(SIGHUP, &hang_up, nullptr);
 }
 
 // The window's icon is decoration: a missing one leaves the window without, a broken one too,
@@ -186,9 +188,8 @@ SdlBackend::~SdlBackend() { shutdown(); }
 
 void SdlBackend::shutdown() {
   struct sigaction hang_up {};
-  if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_DFL &&
-      hang_up.sa_handler != SIG_IGN) {
-    signal(SIGHUP, SIG_DFL);  // SDL's handler goes with SDL
+  if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler == hang_up_as_terminate) {
+    signal(SIGHUP, SIG_DFL);  // SDL's own handlers go with SDL
   }
   prompt_.reset();
   sound_.reset();
