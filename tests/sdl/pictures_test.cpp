@@ -128,6 +128,11 @@ TEST(DecodePicture, BrokenFilesFailNamingTheFileAndTheReason) {
        "damaged file (Image EOF detected before image complete)"},
       {"every pixel transparent", "a.gif", test::read_bytes(dir.file("clear.gif")),
        "every pixel is transparent"},
+      // Two colours, but the pixels 0, 1, 2 and 3 (the smallest LZW code size is 2 bits).
+      {"a colour outside its table", "a.gif",
+       std::string("GIF89a\x04\0\x01\0\x80\0\0\0\0\0\xff\xff\xff"
+                   "\x2c\0\0\0\0\x04\0\x01\0\0\x02\x03\x44\x34\x05\0\x3b", 36),
+       "damaged file (a colour outside its table)"},
       {"a BMP whose width has a flipped bit", "a.bmp", patched(bmp, 18 + 3, "\x01"),
        "the picture claims 16777220x4 pixels"},
       {"a BMP cut in its pixels", "a.bmp", bmp.substr(0, bmp.size() - 20),
