@@ -76,4 +76,10 @@ FileBytes read_regular_file(const std::string& path, size_t max_bytes) {
   return out;
 }
 
+uint32_t little_endian(const std::string& bytes, size_t at, int count) {
+  uint32_t v = 0;
+  for (int i = count - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+  return v;
+}
+
 }  // namespace pondrun

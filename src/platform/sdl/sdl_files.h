@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pondrun {
@@ -16,5 +17,9 @@ struct FileBytes {
 // Reads a whole file. Refuses what is not a regular file (a directory, a named pipe, a device)
 // without waiting on it, and a file larger than max_bytes before reading any of it.
 FileBytes read_regular_file(const std::string& path, size_t max_bytes);
+
+// The unsigned number of count bytes (1 to 4) at a place in a file's bytes, least significant
+// first, as the GIF, BMP and WAV formats store them. The caller checks that they are there.
+uint32_t little_endian(const std::string& bytes, size_t at, int count);
 
 }  // namespace pondrun

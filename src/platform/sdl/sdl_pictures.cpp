@@ -196,30 +196,24 @@ SurfacePtr decode_gif(const std::string& path, const std::string& bytes) {
 
 // --- BMP, through SDL, after a look at its header ---------------------------------------------
 
-uint32_t le(const std::string& bytes, size_t at, int count) {
-  uint32_t v = 0;
-  for (int i = count - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-  return v;
-}
-
 // SDL's loader gives a whole picture its memory before it reads a pixel: the size the header
 // claims is checked first, against the limits and against the bytes that are really there.
 void check_bmp_header(const std::string& path, const std::string& bytes) {
   constexpr size_t kFileHeader = 14;
   if (bytes.size() < kFileHeader + 12) fail(path, "damaged file (its header is cut short)");
-  const uint32_t pixels_at = le(bytes, 10, 4), info_size = le(bytes, 14, 4);
+  const uint32_t pixels_at = little_endian(bytes, 10, 4), info_size = little_endian(bytes, 14, 4);
   long width = 0, height = 0;
   uint32_t bits = 0, compression = 0;
   if (info_size == 12) {  // the oldest header, 16-bit sizes
-    width = le(bytes, 18, 2);
-    height = le(bytes, 20, 2);
-    bits = le(bytes, 24, 2);
+    width = little_endian(bytes, 18, 2);
+    height = little_endian(bytes, 20, 2);
+    bits = little_endian(bytes, 24, 2);
   } else if (info_size >= 40 && bytes.size() >= kFileHeader + 40) {
-    width = static_cast<int32_t>(le(bytes, 18, 4));
-    height = static_cast<int32_t>(le(bytes, 22, 4));
+    width = static_cast<int32_t>(little_endian(bytes, 18, 4));
+    height = static_cast<int32_t>(little_endian(bytes, 22, 4));
     height = height < 0 ? -height : height;  // rows stored top-down
-    bits = le(bytes, 28, 2);
-    compression = le(bytes, 30, 4);
+    bits = little_endian(bytes, 28, 2);
+    compression = little_endian(bytes, 30, 4);
   } else {
     fail(path, "damaged file (unknown bitmap header)");
   }

@@ -19,12 +19,6 @@ namespace {
 constexpr int kMaxChannels = 8;
 constexpr uint32_t kMaxRate = 384'000;
 
-uint32_t le(const std::string& bytes, size_t at, int count) {
-  uint32_t v = 0;
-  for (int i = count - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-  return v;
-}
-
 // Walks the RIFF chunks up to the sound data, checking what SDL would otherwise trust: every
 // chunk ends inside the file, the format comes first and its numbers are sane. Empty when the
 // file may go to SDL; otherwise why not.
@@ -36,12 +30,12 @@ std::string check_wave(const std::string& bytes) {
   bool format = false;
   for (size_t at = 12; at + 8 <= bytes.size();) {
     const std::string id = bytes.substr(at, 4);
-    const size_t size = le(bytes, at + 4, 4), body = at + 8;
+    const size_t size = little_endian(bytes, at + 4, 4), body = at + 8;
     if (size > bytes.size() - body) return "damaged file (its \"" + id + "\" chunk runs past the end)";
     if (id == "fmt ") {
       if (size < 16) return "damaged file (its format chunk is too short)";
-      const uint32_t channels = le(bytes, body + 2, 2), rate = le(bytes, body + 4, 4);
-      const uint32_t bits = le(bytes, body + 14, 2);
+      const uint32_t channels = little_endian(bytes, body + 2, 2), rate = little_endian(bytes, body + 4, 4);
+      const uint32_t bits = little_endian(bytes, body + 14, 2);
       if (channels < 1 || channels > kMaxChannels) return std::to_string(channels) + " channels";
       if (rate < 1 || rate > kMaxRate) return "a rate of " + std::to_string(rate) + " Hz";
       if (bits > 64) return std::to_string(bits) + " bits a sample";
