@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -154,6 +155,37 @@ TEST(DecodePicture, BrokenFilesFailNamingTheFileAndTheReason) {
   }
 }
 
+// The message decode_picture fails with.
+std::string load_error(const std::string& path) {
+  try {
+    decode_picture(path);
+  } catch (const FatalError& e) {
+    return e.what();
+  }
+  return "decoded";
+}
+
+// The same, from a child process running as the user "nobody".
+std::string load_error_as_nobody(const std::string& path) {
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    const std::string message = setgid(65534) != 0 || setuid(65534) != 0 ? "cannot become nobody"
+                                                                           : load_error(path);
+    const ssize_t written = write(out[1], message.data(), message.size());
+    _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  waitpid(child, nullptr, 0);
+  return message;
+}
+
 TEST(DecodePicture, OnlyRegularFilesAreRead) {
   test::ScratchDir dir;
   test::write_gif(dir.file("good.gif"), 1, 1, {{0, 0, 0}, {0, 0, 0}}, {0}, -1);
@@ -174,17 +206,16 @@ TEST(DecodePicture, OnlyRegularFilesAreRead) {
       {"loop.gif", "Too many levels of symbolic links"},
       {"huge.gif", "the file is 4194305 bytes, more than the 4194304 allowed"},
   };
-  // The super-user reads any file whatever its permissions.
-  if (geteuid() != 0) cases.push_back({"locked.gif", "no permission to read the file"});
   for (const Case& c : cases) {
     const std::string path = dir.file(c.name);
-    try {
-      decode_picture(path);
-      ADD_FAILURE() << c.name << " decoded";
-    } catch (const FatalError& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot load picture " + path + ": " + c.reason);
-    }
+    EXPECT_EQ(load_error(path), "Cannot load picture " + path + ": " + c.reason);
   }
+  // The super-user reads any file whatever its permissions: as root, a child process that has
+  // become "nobody" tries.
+  chmod(dir.file("").c_str(), 0755);
+  const std::string locked = dir.file("locked.gif");
+  EXPECT_EQ(geteuid() == 0 ? load_error_as_nobody(locked) : load_error(locked),
+            "Cannot load picture " + locked + ": no permission to read the file");
   EXPECT_EQ(decode_picture(dir.file("good.gif"))->w, 1);
 }
 
