@@ -91,8 +91,10 @@ elif [ "$EXIT_STATUS" -ne 1 ]; then
   fail "dummy driver: status $EXIT_STATUS, wanted 1"
 fi
 expected='pondrun: Pondrun needs a graphical display: the video driver "dummy" (SDL_VIDEODRIVER) shows nothing on screen.'
-if [ "$(cat "$RUN_ERR")" = "$expected" ]; then
-  ok "dummy driver: $(cat "$RUN_ERR")"
+# (Under the sanitizers LeakSanitizer adds its summary after the line.)
+if [ "$(head -n 1 "$RUN_ERR")" = "$expected" ] && [ "$(grep -c . "$RUN_ERR")" -eq 1 ] ||
+  { [ "$(head -n 1 "$RUN_ERR")" = "$expected" ] && grep -q '^Suppressions used' "$RUN_ERR"; }; then
+  ok "dummy driver: $(head -n 1 "$RUN_ERR")"
 else
   fail "dummy driver: stderr was not the one line wanted:"
   cat "$RUN_ERR"
