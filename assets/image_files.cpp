@@ -2,8 +2,8 @@
 
 #include "file_bytes.hpp"
 
-#include <SDL_image.h>
 #include <gif_lib.h>
+#include <png.h>
 
 #include <array>
 #include <cstdint>
@@ -135,23 +135,22 @@ void write_bmp(const Canvas& picture, const std::filesystem::path& file) {
 }
 
 void write_png(const Canvas& picture, const std::filesystem::path& file) {
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, picture.width(), picture.height(), 32, SDL_PIXELFORMAT_RGBA32),
-        &SDL_FreeSurface);
-    if (!surface) fail(file, SDL_GetError());
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<std::size_t>(picture.width()) * picture.height() * 4);
     for (int y = 0; y < picture.height(); ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
         for (int x = 0; x < picture.width(); ++x) {
             const Colour c = picture.at(x, y);
             const bool clear = c == kClear;
-            std::uint8_t* px = row + 4 * x;
-            px[0] = clear ? 0 : red(c);
-            px[1] = clear ? 0 : green(c);
-            px[2] = clear ? 0 : blue(c);
-            px[3] = clear ? 0 : 255;
+            for (std::uint8_t v : {red(c), green(c), blue(c)}) rgba.push_back(clear ? 0 : v);
+            rgba.push_back(clear ? 0 : 255);
         }
     }
-    if (IMG_SavePNG(surface.get(), file.c_str()) != 0) fail(file, IMG_GetError());
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width());
+    image.height = static_cast<png_uint_32>(picture.height());
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, file.c_str(), 0, rgba.data(), 0, nullptr)) fail(file, image.message);
 }
 
 }  // namespace pondrun::art

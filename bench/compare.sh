@@ -86,6 +86,7 @@ stop_game() {
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 threads() { awk '/^Threads:/ {print $2}' "/proc/$1/status"; }
+libraries() { awk '$6 ~ /\.so/ {print $6}' "/proc/$1/maps" | sort -u | wc -l; }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 # ratio A B: A / B with two decimals.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
@@ -126,6 +127,7 @@ sleep "$seconds"
 game_cpu1=$(cpu_ticks "$GAME_PID") reference_cpu1=$(cpu_ticks "$REFERENCE_PID")
 t1=$(date +%s.%N)
 game_kb=$(peak_kb "$GAME_PID") reference_kb=$(peak_kb "$REFERENCE_PID")
+game_libs=$(libraries "$GAME_PID") reference_libs=$(libraries "$REFERENCE_PID")
 echo "threads: game $(threads "$GAME_PID"), reference $(threads "$REFERENCE_PID")"
 stop_game
 press_escape "$REFERENCE_WINDOW"
@@ -187,9 +189,11 @@ printf '%-44s %16s %12s %7s  %s\n' "figure" "game" "reference" "ratio" "goal"
 printf '%-44s %16s %12s %7s  %s\n' "CPU seconds per minute, unattended" "$game_cpu" "$reference_cpu" "$cpu_ratio" \
   "<= 1.25x: $(verdict "$cpu_ratio" "<=" 1.25)"
 printf '%-44s %16s %12s %7s  %s\n' "peak resident memory, MB" "$(awk -v k="$game_kb" 'BEGIN {printf "%.1f", k / 1024}')" \
-  "$(awk -v k="$reference_kb" 'BEGIN {printf "%.1f", k / 1024}')" "$rss_ratio" "<= 1.3x: $(verdict "$rss_ratio" "<=" 1.3)"
+  "$(awk -v k="$reference_kb" 'BEGIN {printf "%.1f", k / 1024}')" "$rss_ratio" "<= 1.25x: $(verdict "$rss_ratio" "<=" 1.25)"
+printf '%-44s %16s %12s %7s  %s\n' "shared libraries mapped" "$game_libs" "$reference_libs" \
+  "$(ratio "$game_libs" "$reference_libs")" "-"
 printf '%-44s %16s %12s %7s  %s\n' "start-up to prompt / first window, ms" "$game_start" "$reference_start" "$start_ratio" \
-  "<= 1.3x: $(verdict "$start_ratio" "<=" 1.3)"
+  "<= 1.25x: $(verdict "$start_ratio" "<=" 1.25)"
 printf '%-44s %16s %12s %7s  %s\n' "tick lateness, worst timer's mean, ms" "$worst_tick" "-" "-" \
   "< 2 ms: $(verdict "$worst_tick" "<" 2)"
 printf '%-44s %16s %12s %7s  %s\n' "timers with a burst after a pause" "$bursts" "-" "-" \

@@ -57,7 +57,19 @@ void frmPondrun::SetTimers(bool on) {
 }
 
 void frmPondrun::ShowPicture(Sprite sprite, const std::string& name) {
-  sprite.SetPicture(loop.backend().load_picture(ProgramFile(name)));
+  const std::string path = ProgramFile(name);
+  const Picture picture = loop.backend().load_picture(path);
+  // A sprite keeps its size: the frog's hop step and the checks that read its Width agree
+  // only while every picture it shows has the sprite's own size.
+  const Element& e = field.at(sprite.element());
+  const int width = static_cast<int>(e.width) / kTwipsPerPixel;
+  const int height = static_cast<int>(e.height) / kTwipsPerPixel;
+  if (picture.width != width || picture.height != height) {
+    throw FatalError("Cannot load picture " + path + ": it is " + std::to_string(picture.width) +
+                     "x" + std::to_string(picture.height) + " pixels, the game needs " +
+                     std::to_string(width) + "x" + std::to_string(height) + " here");
+  }
+  sprite.SetPicture(picture);
 }
 
 int16_t frmPondrun::RandomBelow(int n) {

@@ -1,12 +1,15 @@
 #include "asset_readers.hpp"
 
-#include <SDL_image.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_pictures.h"
 
 namespace pondrun::art::testing {
 
@@ -55,21 +58,49 @@ GifImage read_gif(const std::filesystem::path& file) {
     return out;
 }
 
-Canvas load_picture(const std::filesystem::path& file) {
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_Load(file.c_str()), &SDL_FreeSurface);
-    if (!loaded) {
-        ADD_FAILURE() << file << ": " << IMG_GetError();
+namespace {
+
+// A PNG (the desktop menu's icons), through libpng.
+Canvas load_png(const std::filesystem::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        ADD_FAILURE() << file << ": " << image.message;
         return Canvas(1, 1);
     }
-    // Colour-keyed (GIF) pixels become alpha 0 in the conversion.
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
-        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), &SDL_FreeSurface);
-    Canvas out(rgba->w, rgba->h);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
-            const std::uint8_t* px = row + 4 * x;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        ADD_FAILURE() << file << ": " << image.message;
+        return Canvas(1, 1);
+    }
+    Canvas out(static_cast<int>(image.width), static_cast<int>(image.height));
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            const std::uint8_t* px = &rgba[(static_cast<std::size_t>(y) * out.width() + x) * 4];
             if (px[3] != 0) out.plot(x, y, (Colour{px[0]} << 16) | (Colour{px[1]} << 8) | px[2]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Canvas load_picture(const std::filesystem::path& file) {
+    if (file.extension() == ".png") return load_png(file);
+    SurfacePtr argb;
+    try {
+        argb = decode_picture(file.string());
+    } catch (const FatalError& e) {
+        ADD_FAILURE() << e.what();
+        return Canvas(1, 1);
+    }
+    Canvas out(argb->w, argb->h);
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            if (row[x] >> 24 != 0) out.plot(x, y, row[x] & 0xffffff);
         }
     }
     return out;

@@ -23,7 +23,8 @@ struct GifImage {
 // Decodes with giflib; fails the current test (and returns an empty image) on error.
 GifImage read_gif(const std::filesystem::path& file);
 
-// Loads any picture through SDL_image as the game does, as opaque RGB or kClear.
+// Loads a GIF or BMP through the game's own decoder, a PNG through libpng, as opaque RGB or
+// kClear.
 Canvas load_picture(const std::filesystem::path& file);
 
 struct WaveFile {

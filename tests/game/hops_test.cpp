@@ -1,6 +1,7 @@
 // The frog: placing it on the start square, the four hops, and what runs inside a hop.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +68,36 @@ TEST_F(HopTest, AHopThatMovesShowsJumpAndLandingPlaysTheHopSoundAndScoresByDirec
     // together.
     EXPECT_EQ(p.hb.journal, (Journal{std::string("load ") + c.jump, "sound Hop.wav",
                                      std::string("load ") + c.landing, "repaint"}));
+  }
+}
+
+TEST_F(HopTest, APoseOfTheWrongSizeEndsTheGameNamingTheFile) {
+  StartStill();
+  struct Case {
+    const char* file;
+    int width, height;
+    void (*hop)(frmPondrun&);
+  };
+  const Case cases[] = {
+      {"frogU2.gif", 1, 1, HopUp},      // the jump picture, before the frog moves
+      {"frogL1.gif", 400, 300, HopLeft},  // the landing picture, after the move
+      {"frogR2.gif", 111, 24, HopRight},  // the snake's size
+  };
+  for (const Case& c : cases) {
+    // The header is all the headless backend reads of a picture.
+    const std::string path = dir.path() + "/" + c.file;
+    const char head[] = {'G', 'I', 'F', '8', '9', 'a', static_cast<char>(c.width & 0xff),
+                         static_cast<char>(c.width >> 8), static_cast<char>(c.height & 0xff),
+                         static_cast<char>(c.height >> 8)};
+    std::ofstream(path, std::ios::binary).write(head, sizeof head);
+    try {
+      c.hop(g);
+      ADD_FAILURE() << c.file << " was shown";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot load picture " + path + ": it is " +
+                                           std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                           " pixels, the game needs 40x40 here");
+    }
   }
 }
 

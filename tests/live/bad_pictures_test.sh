@@ -4,7 +4,7 @@
 # non-zero status. Each case runs a copy of the program whose folder lacks one picture, or has
 # a damaged one.
 #   bad_pictures_test.sh PATH/TO/pondrun GROUP
-# GROUP: frog-poses, home-and-damaged or snake.
+# GROUP: frog-poses, home-and-damaged, odd-files or snake.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/live_lib.sh"
@@ -15,8 +15,11 @@ copy=$WORK/copy
 program=$(copy_program "$copy")
 originals=$(dirname "$PROGRAM")
 
-# The cases: name, picture, damage, and what first needs the picture.
+# The cases: name, picture, damage, what first needs the picture, and (optionally) the reason
+# the message must give.
 #   damage:  missing | truncated (the first half of the file) | not-a-picture (a text file)
+#            | tiny (a 1x1 GIF) | large (a 400x300 GIF) | png (a PNG under the GIF's name)
+#            | directory | fifo (a named pipe) | huge-claim (the frame's height set to 65535)
 #   need:    keys: a burst of keys sent while the program is stopped (no collision check
 #            between them); snake: the snake's first crossing, which starts at random within
 #            a few seconds and changes its picture at its second and fourth moves
@@ -40,6 +43,16 @@ case "$group" in
       "text under a picture's name|frogR2.gif|not-a-picture|Right"
     )
     ;;
+  odd-files)
+    cases=(
+      "1x1 jump picture|frogU2.gif|tiny|Up|it is 1x1 pixels, the game needs 40x40 here"
+      "400x300 landing picture|frogL1.gif|large|Left|it is 400x300 pixels, the game needs 40x40"
+      "PNG under a GIF's name|frogR2.gif|png|Right|not a GIF picture (a PNG picture)"
+      "a directory|frogD2.gif|directory|Up Down|a directory, not a file"
+      "a named pipe|frogU1.gif|fifo|Up|a named pipe, not a file"
+      "a frame 65535 high|frogL2.gif|huge-claim|Left|the picture claims 40x65535 pixels"
+    )
+    ;;
   snake)
     cases=(
       "first snake picture|snake1.gif|missing|snake"
@@ -52,16 +65,33 @@ case "$group" in
     ;;
 esac
 
-# run_case NAME PICTURE DAMAGE NEED
+# restore PATH PICTURE: the original picture back in its place, whatever the damage was.
+restore() {
+  rm -rf "$1"
+  cp "$originals/$2" "$1"
+}
+
+# run_case NAME PICTURE DAMAGE NEED [REASON]
 run_case() {
-  local name=$1 picture=$2 damage=$3 need=$4 path="$copy/$2" failures_before=$FAILURES
+  local name=$1 picture=$2 damage=$3 need=$4 reason=${5:-} path="$copy/$2" failures_before=$FAILURES
   local a b i seconds=15
   echo "--- $name: $picture $damage"
-  cp "$originals/$picture" "$path"
+  restore "$path" "$picture"
   case "$damage" in
     missing) rm "$path" ;;
     truncated) head -c $(($(stat -c %s "$originals/$picture") / 2)) "$originals/$picture" >"$path" ;;
     not-a-picture) echo "this is not a picture" >"$path" ;;
+    tiny) convert -size 1x1 xc:red "gif:$path" ;;
+    large) convert -size 400x300 xc:red "gif:$path" ;;
+    png) convert "$originals/$picture" "png:$path" ;;
+    directory) rm "$path" && mkdir "$path" ;;
+    fifo) rm "$path" && mkfifo "$path" ;;
+    # The frame's descriptor follows the screen (13 bytes), the palette and the transparency
+    # block (8): its height is at 8 and 9 within it.
+    huge-claim)
+      local palette=$((3 << (($(od -An -tu1 -j10 -N1 "$path") & 7) + 1)))
+      printf '\xff\xff' | dd of="$path" bs=1 seek=$((13 + palette + 8 + 7)) conv=notrunc 2>/dev/null
+      ;;
   esac
 
   launch "$program"
@@ -69,7 +99,7 @@ run_case() {
     fail "$name: the game did not start (the picture is needed only later)"
     cat "$RUN_ERR"
     stop_game
-    cp "$originals/$picture" "$path"
+    restore "$path" "$picture"
     return
   fi
   if [ "$need" = snake ]; then
@@ -96,6 +126,9 @@ run_case() {
   if ! grep -qF "$path" "$RUN_ERR"; then
     fail "$name: no message naming $path within $seconds s; stderr was:"
     cat "$RUN_ERR"
+  elif [ -n "$reason" ] && ! grep -qF "$reason" "$RUN_ERR"; then
+    fail "$name: the message does not say \"$reason\"; stderr was:"
+    cat "$RUN_ERR"
   fi
   if answer_prompt 10; then
     ok "$name: a message box showed; Return closed it"
@@ -109,13 +142,13 @@ run_case() {
   fi
   check_no_sanitizer_report
   stop_game
-  cp "$originals/$picture" "$path"
+  restore "$path" "$picture"
   [ "$FAILURES" -eq "$failures_before" ] &&
     ok "$name: ended with status $EXIT_STATUS and $(grep '^pondrun: ' "$RUN_ERR")"
 }
 
 for c in "${cases[@]}"; do
-  IFS='|' read -r name picture damage need <<<"$c"
-  run_case "$name" "$picture" "$damage" "$need"
+  IFS='|' read -r name picture damage need reason <<<"$c"
+  run_case "$name" "$picture" "$damage" "$need" "$reason"
 done
 live_finish

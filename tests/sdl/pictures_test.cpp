@@ -2,6 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/platform.h"
@@ -42,52 +46,177 @@ TEST(DecodePicture, BmpIsOpaque) {
   EXPECT_EQ(pixel(s.get(), 1, 1), 0xff0a141eu);
 }
 
-TEST(DecodePicture, MissingOrBrokenFilesFailNamingTheFile) {
+TEST(DecodePicture, InterlacedRowsComeBackInPlace) {
   test::ScratchDir dir;
+  const std::string path = dir.file("rows.gif");
+  // One column of 11 rows, each its own colour: every pass of the interlace has a row.
+  std::vector<test::Rgb> palette;
+  std::vector<uint8_t> indices;
+  for (uint8_t y = 0; y < 11; ++y) {
+    palette.push_back({static_cast<uint8_t>(y * 20), 0, 0});
+    indices.push_back(y);
+  }
+  test::write_gif(path, 1, 11, palette, indices, -1, true);
+  SurfacePtr s = decode_picture(path);
+  for (int y = 0; y < 11; ++y) EXPECT_EQ(pixel(s.get(), 0, y), 0xff000000u | (y * 20u) << 16) << y;
+}
+
+// A small valid GIF's bytes: 4x4, four colours, index 0 transparent. Laid out as the signature
+// (6 bytes), the screen (7), the palette (12), the transparency block (8), then the frame's
+// descriptor (10: left, top, width, height, flags), the LZW code size (1) and the data.
+std::string small_gif(const test::ScratchDir& dir) {
+  const std::string path = dir.file("small.gif");
+  test::write_gif(path, 4, 4, {{192, 192, 192}, {0, 255, 0}, {0, 0, 0}, {255, 255, 255}},
+                  {0, 1, 1, 0, 1, 2, 3, 1, 1, 3, 2, 1, 0, 1, 1, 0}, 0);
+  return test::read_bytes(path);
+}
+constexpr size_t kScreen = 6, kFrame = 6 + 7 + 12 + 8, kCodeSize = kFrame + 10;
+
+std::string patched(std::string bytes, size_t at, std::string with) {
+  return bytes.replace(at, with.size(), with);
+}
+
+// A 4x4 24-bit BMP as SDL writes it; width at 18, height at 22, pixels from offset 54 or so.
+std::string small_bmp(const test::ScratchDir& dir) {
+  const std::string path = dir.file("small.bmp");
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24);
+  SDL_FillRect(src, nullptr, SDL_MapRGB(src->format, 10, 20, 30));
+  EXPECT_EQ(SDL_SaveBMP(src, path.c_str()), 0);
+  SDL_FreeSurface(src);
+  return test::read_bytes(path);
+}
+
+TEST(DecodePicture, BrokenFilesFailNamingTheFileAndTheReason) {
+  test::ScratchDir dir;
+  const std::string gif = small_gif(dir), bmp = small_bmp(dir);
+  ASSERT_EQ(static_cast<uint8_t>(gif[kFrame]), 0x2c) << "a frame's descriptor";
+  EXPECT_EQ(decode_picture_bytes("small.gif", gif)->w, 4);
+  EXPECT_EQ(decode_picture_bytes("small.bmp", bmp)->w, 4);
   // A GIF of noise, cut in the middle of its picture data.
   std::vector<uint8_t> noise(64 * 64);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>((i * 7919 + i / 3) % 16);
   std::vector<test::Rgb> palette;
   for (uint8_t i = 0; i < 16; ++i) palette.push_back({static_cast<uint8_t>(i * 16), 0, 0});
-  const std::string whole = dir.file("whole.gif");
-  test::write_gif(whole, 64, 64, palette, noise, -1);
-  const std::string bytes = test::read_bytes(whole);
-  ASSERT_GT(bytes.size(), 200u);
-  test::write_bytes(dir.file("cut.gif"), bytes.substr(0, bytes.size() / 2));
-  test::write_bytes(dir.file("garbage.gif"), "this is not a picture at all, just words");
-  test::write_bytes(dir.file("empty.gif"), "");
-  std::filesystem::create_directory(dir.file("folder.gif"));
-  // A good picture of another format under a GIF's name.
-  SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24);
-  ASSERT_NE(bmp, nullptr);
-  ASSERT_EQ(SDL_SaveBMP(bmp, dir.file("bitmap.gif").c_str()), 0);
-  SDL_FreeSurface(bmp);
+  test::write_gif(dir.file("noise.gif"), 64, 64, palette, noise, -1);
+  const std::string whole = test::read_bytes(dir.file("noise.gif"));
+  EXPECT_EQ(decode_picture_bytes("noise.gif", whole)->w, 64);
+  test::write_gif(dir.file("clear.gif"), 2, 2, {{192, 192, 192}, {0, 0, 0}}, {0, 0, 0, 0}, 0);
 
   struct Case {
-    std::string name, reason;
+    const char* what;
+    std::string name, bytes, reason;
   };
   const Case cases[] = {
-      {"missing.gif", "file not found"},
-      {"folder.gif", "file not found"},
-      {"garbage.gif", "not a GIF picture"},
-      {"bitmap.gif", "not a GIF picture"},
-      {"empty.gif", ""},
-      {"cut.gif", "damaged file"},
+      {"empty", "a.gif", "", "the file is empty"},
+      {"cut in the header", "a.gif", gif.substr(0, 9), "damaged file (its header ends too early)"},
+      {"cut in the palette", "a.gif", gif.substr(0, 18), "damaged file (its header ends too early)"},
+      {"cut in the LZW data", "a.gif", whole.substr(0, whole.size() / 2), "damaged file"},
+      {"wrong signature", "a.gif", patched(gif, 0, "XIF"), "not a GIF picture"},
+      {"a PNG under a GIF's name", "a.gif", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
+       "not a GIF picture (a PNG picture)"},
+      {"a BMP under a GIF's name", "a.gif", bmp, "not a GIF picture (a BMP picture)"},
+      {"words under a GIF's name", "a.gif", "this is not a picture at all", "not a GIF picture"},
+      {"a screen 65535 wide", "a.gif", patched(gif, kScreen, "\xff\xff"),
+       "the picture claims 65535x4 pixels, more than the 4096 a side allowed"},
+      {"a frame 65535 high in a small file", "a.gif", patched(gif, kFrame + 7, "\xff\xff"),
+       "the picture claims 4x65535 pixels"},
+      {"a frame 0 wide", "a.gif", patched(gif, kFrame + 5, std::string(2, '\0')),
+       "damaged file (it claims 0x4 pixels)"},
+      {"a frame beyond its screen", "a.gif", patched(gif, kFrame + 1, "\x02"),
+       "damaged file (the picture lies outside its screen)"},
+      // Other decoders read this as a picture of nothing: an invisible frog.
+      {"LZW code size 0", "a.gif", patched(gif, kCodeSize, std::string(1, '\0')),
+       "damaged file (Image EOF detected before image complete)"},
+      {"every pixel transparent", "a.gif", test::read_bytes(dir.file("clear.gif")),
+       "every pixel is transparent"},
+      // Two colours, but the pixels 0, 1, 2 and 3 (the smallest LZW code size is 2 bits).
+      {"a colour outside its table", "a.gif",
+       std::string("GIF89a\x04\0\x01\0\x80\0\0\0\0\0\xff\xff\xff"
+                   "\x2c\0\0\0\0\x04\0\x01\0\0\x02\x03\x44\x34\x05\0\x3b", 36),
+       "damaged file (a colour outside its table)"},
+      {"a BMP whose width has a flipped bit", "a.bmp", patched(bmp, 18 + 3, "\x01"),
+       "the picture claims 16777220x4 pixels"},
+      {"a BMP cut in its pixels", "a.bmp", bmp.substr(0, bmp.size() - 20),
+       "damaged file (the pixels end too early)"},
+      {"a BMP cut in its header", "a.bmp", bmp.substr(0, 20), "damaged file (its header is cut short)"},
+      {"words under a BMP's name", "a.bmp", "just words", "not a picture of a known format"},
   };
   for (const Case& c : cases) {
     const std::string path = dir.file(c.name);
     try {
-      decode_picture(path);
-      ADD_FAILURE() << c.name << " decoded";
+      decode_picture_bytes(path, c.bytes);
+      ADD_FAILURE() << c.what << ": decoded";
     } catch (const FatalError& e) {
       const std::string message = e.what();
-      EXPECT_EQ(message.rfind("Cannot load picture " + path + ": ", 0), 0u) << message;
-      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+      EXPECT_EQ(message.rfind("Cannot load picture " + path + ": ", 0), 0u) << c.what << ": " << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << c.what << ": " << message;
     }
   }
-  // The whole file is fine: only the cut decides.
-  EXPECT_EQ(decode_picture(whole)->w, 64);
+}
+
+// The message decode_picture fails with.
+std::string load_error(const std::string& path) {
+  try {
+    decode_picture(path);
+  } catch (const FatalError& e) {
+    return e.what();
+  }
+  return "decoded";
+}
+
+// The same, from a child process running as the user "nobody".
+std::string load_error_as_nobody(const std::string& path) {
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    const std::string message = setgid(65534) != 0 || setuid(65534) != 0 ? "cannot become nobody"
+                                                                           : load_error(path);
+    const ssize_t written = write(out[1], message.data(), message.size());
+    _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  waitpid(child, nullptr, 0);
+  return message;
+}
+
+TEST(DecodePicture, OnlyRegularFilesAreRead) {
+  test::ScratchDir dir;
+  test::write_gif(dir.file("good.gif"), 1, 1, {{0, 0, 0}, {0, 0, 0}}, {0}, -1);
+  std::filesystem::create_directory(dir.file("folder.gif"));
+  ASSERT_EQ(mkfifo(dir.file("pipe.gif").c_str(), 0644), 0);
+  std::filesystem::create_symlink("loop.gif", dir.file("loop.gif"));
+  test::write_bytes(dir.file("huge.gif"), std::string(kMaxPictureFileBytes + 1, 'G'));
+  test::write_bytes(dir.file("locked.gif"), test::read_bytes(dir.file("good.gif")));
+  chmod(dir.file("locked.gif").c_str(), 0);
+
+  struct Case {
+    std::string name, reason;
+  };
+  std::vector<Case> cases = {
+      {"missing.gif", "file not found"},
+      {"folder.gif", "a directory, not a file"},
+      {"pipe.gif", "a named pipe, not a file"},  // must not wait for a writer
+      {"loop.gif", "Too many levels of symbolic links"},
+      {"huge.gif", "the file is 4194305 bytes, more than the 4194304 allowed"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.file(c.name);
+    EXPECT_EQ(load_error(path), "Cannot load picture " + path + ": " + c.reason);
+  }
+  // The super-user reads any file whatever its permissions: as root, a child process that has
+  // become "nobody" tries.
+  chmod(dir.file("").c_str(), 0755);
+  const std::string locked = dir.file("locked.gif");
+  EXPECT_EQ(geteuid() == 0 ? load_error_as_nobody(locked) : load_error(locked),
+            "Cannot load picture " + locked + ": no permission to read the file");
+  EXPECT_EQ(decode_picture(dir.file("good.gif"))->w, 1);
 }
 
 Pixels solid(int w, int h, uint32_t argb) {

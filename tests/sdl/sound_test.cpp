@@ -1,11 +1,12 @@
-// Sound through SDL2_mixer, heard through SDL's disk audio driver: everything played is written
+// Sound on SDL's own audio, heard through SDL's disk audio driver: everything played is written
 // to a file at the real pace, so a test can check what was heard and when it stopped.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -63,12 +64,10 @@ class SdlSoundTest : public ::testing::Test {
 
   std::unique_ptr<SdlSound> open() {
     auto sound = std::make_unique<SdlSound>();
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    EXPECT_TRUE(Mix_QuerySpec(&frequency, &format, &channels));
-    EXPECT_EQ(format, AUDIO_S16SYS);
-    rate_ = frequency;
-    channels_ = channels;
+    const SDL_AudioSpec& spec = sound->device_spec();
+    EXPECT_EQ(spec.format, AUDIO_S16SYS);
+    rate_ = spec.freq;
+    channels_ = spec.channels;
     return sound;
   }
   // Call after the sound has been closed, which flushes the file.
@@ -197,6 +196,94 @@ TEST_F(SdlSoundTest, WithoutAnAudioDeviceTheGameRunsSilentAndKeepsItsPace) {
   EXPECT_GE(ms_since(start), 250);
   EXPECT_EQ(sound.play(long_tone_, snd::Async | snd::NoDefault | snd::Filename), 0);
   EXPECT_EQ(sound.play(dir_.file("missing.wav"), snd::NoDefault | snd::Filename), 0);
+}
+
+// 0.1 s of a 440 Hz tone at half volume, 22,050 frames a second, in one sample format:
+// 8-bit unsigned, 16- or 24-bit signed, or 32-bit float; mono or the same on every channel.
+std::string tone_data(int bits, bool floating, int channels = 1) {
+  std::string data;
+  for (int i = 0; i < 2205; ++i) {
+    const double v = 0.5 * std::sin(2 * M_PI * 440 * i / 22050.0);
+    for (int c = 0; c < channels; ++c) {
+      if (floating) {
+        const float f = static_cast<float>(v);
+        data.append(reinterpret_cast<const char*>(&f), sizeof f);
+      } else if (bits == 8) {
+        data += static_cast<char>(128 + std::lround(v * 127));
+      } else {
+        const int32_t n = static_cast<int32_t>(std::lround(v * ((1 << (bits - 1)) - 1)));
+        for (int b = 0; b < bits / 8; ++b) data += static_cast<char>((n >> (8 * b)) & 0xff);
+      }
+    }
+  }
+  return data;
+}
+
+TEST_F(SdlSoundTest, DamagedWavesAreSilenceAndUnusualOnesPlay) {
+  const std::string pcm16 = test::wave_bytes(1, 1, 22050, 16, tone_data(16, false));
+  std::string riff_too_long = pcm16, format_too_long = pcm16, data_first = "RIFF____WAVE";
+  riff_too_long.replace(4, 4, "\xff\xff\xff\x7f");
+  format_too_long.replace(16, 4, "\xf0\xff\xff\xff");
+  data_first += pcm16.substr(36) + pcm16.substr(12, 24);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;  // empty: it plays
+  };
+  const Case cases[] = {
+      {"empty", "", "the file is empty"},
+      {"not RIFF", "RIFX" + pcm16.substr(4), "not a wave file"},
+      {"cut in the header", pcm16.substr(0, 30), "damaged file (its \"fmt \" chunk runs past the end)"},
+      {"cut in the sound", pcm16.substr(0, pcm16.size() / 2),
+       "damaged file (its \"data\" chunk runs past the end)"},
+      {"format chunk too long", format_too_long, "damaged file (its \"fmt \" chunk runs past the end)"},
+      {"sound before its format", data_first, "damaged file (its sound comes before its format)"},
+      {"0 channels", test::wave_bytes(1, 0, 22050, 16, tone_data(16, false)), "0 channels"},
+      {"255 channels", test::wave_bytes(1, 255, 22050, 16, tone_data(16, false)), "255 channels"},
+      {"rate 0", test::wave_bytes(1, 1, 0, 16, tone_data(16, false)), "a rate of 0 Hz"},
+      {"65535 bits", test::wave_bytes(1, 1, 22050, 65535, tone_data(16, false)),
+       "65535 bits a sample"},
+      {"no such encoding", test::wave_bytes(0x7777, 1, 22050, 16, tone_data(16, false)), "damaged file"},
+      {"RIFF size beyond the file", riff_too_long, ""},
+      {"16-bit mono", pcm16, ""},
+      {"8-bit", test::wave_bytes(1, 1, 22050, 8, tone_data(8, false)), ""},
+      {"24-bit", test::wave_bytes(1, 1, 22050, 24, tone_data(24, false)), ""},
+      {"32-bit float", test::wave_bytes(3, 1, 22050, 32, tone_data(32, true)), ""},
+      {"stereo at 11,025 Hz", test::wave_bytes(1, 2, 11025, 16, tone_data(16, false, 2)), ""},
+      {"six channels", test::wave_bytes(1, 6, 22050, 16, tone_data(16, false, 6)), ""},
+  };
+  auto sound = open();
+  const SDL_AudioSpec& device = sound->device_spec();
+  const size_t frame = static_cast<size_t>(device.channels) * 2;
+  int n = 0;
+  for (const Case& c : cases) {
+    const Wave wave = decode_wave(c.bytes, device);
+    if (!c.reason.empty()) {
+      EXPECT_FALSE(wave.ok) << c.what;
+      EXPECT_NE(wave.reason.find(c.reason), std::string::npos) << c.what << ": " << wave.reason;
+    } else {
+      ASSERT_TRUE(wave.ok) << c.what << ": " << wave.reason;
+      // Every case holds 2205 frames of sound (the 11,025 Hz one 0.2 s): 0.1 or 0.2 s at the
+      // device's rate, loud.
+      const double seconds = static_cast<double>(wave.samples.size() / frame) / device.freq;
+      EXPECT_NEAR(seconds, c.what == std::string("stereo at 11,025 Hz") ? 0.2 : 0.1, 0.01) << c.what;
+      int16_t loudest = 0;
+      for (size_t at = 0; at + 2 <= wave.samples.size(); at += 2) {
+        int16_t v;
+        std::memcpy(&v, &wave.samples[at], sizeof v);
+        loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(v)));
+      }
+      EXPECT_GT(loudest, 12000) << c.what;
+    }
+    // Through the device: the Part's result at once, never a stall. A file of its own for each,
+    // as the sound holds what it has read by path.
+    const std::string path = dir_.file(std::to_string(++n) + ".wav");
+    test::write_bytes(path, c.bytes);
+    const auto start = Clock::now();
+    EXPECT_EQ(sound->play(path, snd::Async | snd::NoDefault | snd::Filename), c.reason.empty() ? 1 : 0)
+        << c.what;
+    EXPECT_LT(ms_since(start), 200) << c.what;
+  }
 }
 
 }  // namespace

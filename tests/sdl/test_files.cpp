@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace pondrun::test {
 
@@ -42,23 +43,28 @@ void write_tone_wave(const std::string& path, double hertz, double seconds, int 
     const double v = 0.5 * std::sin(2 * M_PI * hertz * i / rate);
     put16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
   }
+  write_bytes(path, wave_bytes(1, 1, rate, 16, data));
+}
+
+std::string wave_bytes(int format_tag, int channels, int rate, int bits, const std::string& data) {
+  const uint32_t frame = static_cast<uint32_t>(channels * bits / 8);
   std::string file = "RIFF";
   put32(file, 36 + static_cast<uint32_t>(data.size()));
   file += "WAVEfmt ";
   put32(file, 16);
-  put16(file, 1);  // PCM
-  put16(file, 1);  // mono
+  put16(file, static_cast<uint32_t>(format_tag));
+  put16(file, static_cast<uint32_t>(channels));
   put32(file, static_cast<uint32_t>(rate));
-  put32(file, static_cast<uint32_t>(rate) * 2);
-  put16(file, 2);
-  put16(file, 16);
+  put32(file, static_cast<uint32_t>(rate) * frame);
+  put16(file, frame);
+  put16(file, static_cast<uint32_t>(bits));
   file += "data";
   put32(file, static_cast<uint32_t>(data.size()));
-  write_bytes(path, file + data);
+  return file + data;
 }
 
 void write_gif(const std::string& path, int width, int height, std::vector<Rgb> palette,
-               const std::vector<uint8_t>& indices, int transparent) {
+               const std::vector<uint8_t>& indices, int transparent, bool interlaced) {
   int size = 2, bits = 1;
   while (size < static_cast<int>(palette.size())) {
     size *= 2;
@@ -79,9 +85,19 @@ void write_gif(const std::string& path, int width, int height, std::vector<Rgb> 
     const size_t len = EGifGCBToExtension(&gcb, ext);
     ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext) == GIF_OK;
   }
-  ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+  ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr) == GIF_OK;
+  std::vector<int> rows;
+  for (int y = 0; y < height; ++y) rows.push_back(y);
+  if (interlaced) {
+    rows.clear();
+    const std::pair<int, int> passes[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    for (auto [start, step] : passes) {
+      for (int y = start; y < height; y += step) rows.push_back(y);
+    }
+  }
   std::vector<GifPixelType> row(static_cast<size_t>(width));
-  for (int y = 0; ok && y < height; ++y) {
+  for (int y : rows) {
+    if (!ok) break;
     for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = indices[static_cast<size_t>(y * width + x)];
     ok = EGifPutLine(gif, row.data(), width) == GIF_OK;
   }

@@ -20,6 +20,9 @@ class ScratchDir {
   std::string path_;
 };
 
+// A wave file's bytes: a format chunk with these numbers, then the data chunk.
+std::string wave_bytes(int format_tag, int channels, int rate, int bits, const std::string& data);
+
 // A 16-bit mono PCM wave with a sine tone at half volume.
 void write_tone_wave(const std::string& path, double hertz, double seconds, int rate = 22050);
 
@@ -28,9 +31,9 @@ struct Rgb {
 };
 
 // A GIF89a of palette indices, row after row; transparent < 0 for none. The palette is padded
-// to a power of two.
+// to a power of two. An interlaced one stores its rows in the four passes of the format.
 void write_gif(const std::string& path, int width, int height, std::vector<Rgb> palette,
-               const std::vector<uint8_t>& indices, int transparent);
+               const std::vector<uint8_t>& indices, int transparent, bool interlaced = false);
 
 void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);

@@ -3,6 +3,10 @@
 
 #include <SDL_ttf.h>
 #include <langinfo.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
@@ -41,6 +45,15 @@ void ensure_utf8_locale() {
   if (!utf8) setenv("LC_ALL", "C.UTF-8", 1);
 }
 
+// Set when the program found no display to show anything on: its fatal report then goes to
+// stderr alone, never into a message box on some other display.
+bool no_display = false;
+
+[[noreturn]] void refuse_display(const std::string& message) {
+  no_display = true;
+  throw FatalError(message);
+}
+
 std::string no_display_message() {
   std::string why;
   if (env_set("DISPLAY")) {
@@ -51,6 +64,42 @@ std::string no_display_message() {
     why = "DISPLAY is not set";
   }
   return "Pondrun needs a graphical display: no display found (" + why + ").";
+}
+
+// SDL ends the game cleanly on SIGTERM and SIGINT (as if the window were closed); a hang-up,
+// from a closed terminal, is passed on as a SIGTERM, unless whoever started the game chose to
+// ignore hang-ups.
+void hang_up_as_terminate(int) { kill(getpid(), SIGTERM); }
+
+void hang_up_like_terminate() {
+  struct sigaction hang_up {};
+  if (sigaction(SIGHUP, nullptr, &hang_up) != 0 || hang_up.sa_handler != SIG_DFL) return;
+  hang_up.sa_handler = hang_up_as_terminate;
+  sigemptyset(&hang_up.sa_mask);
+  hang_up.sa_flags = SA_RESTART;
+  sigaction(SIGHUP, &hang_up, nullptr);
+}
+
+// The window's icon is decoration: a missing one leaves the window without, a broken one too,
+// with a line on stderr.
+void set_icon(SDL_Window* window, const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
+  try {
+    SurfacePtr icon = decode_picture(path);
+    SDL_SetWindowIcon(window, icon.get());
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "pondrun: the window has no icon: %s\n", e.what());
+  }
+}
+
+// SDL's X11 message box draws in a child process and waits for it. Should the game be killed
+// meanwhile (SIGTERM, a closed terminal), the box must go too, and not hold the game's output
+// open; the kernel ends the child when its parent ends.
+pid_t box_parent = 0;
+void die_with_parent() {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != box_parent) _exit(1);  // the parent ended before the line above
 }
 
 }  // namespace
@@ -64,7 +113,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (!env_set("SDL_VIDEODRIVER")) {
     // Nothing to connect to: say so before any library prints its own complaints.
-    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) throw FatalError(no_display_message());
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) refuse_display(no_display_message());
     // Without a Wayland display only X11 can work; trying Wayland too would only add noise.
     if (!env_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
@@ -72,15 +121,21 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     const std::string error = SDL_GetError();
     SDL_Quit();
     // Unless a driver was chosen by hand, failing here means the display cannot be reached.
-    if (!env_set("SDL_VIDEODRIVER")) throw FatalError(no_display_message());
-    throw FatalError("Pondrun cannot start its display: " + error);
+    if (!env_set("SDL_VIDEODRIVER")) refuse_display(no_display_message());
+    refuse_display("Pondrun cannot start its display: " + error);
   }
   try {
-    // Without a display SDL comes up on a driver that draws into memory only.
+    // Without a display SDL comes up on a driver that draws into memory only; chosen by hand,
+    // such a driver is the reason, not the display.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-      throw FatalError(no_display_message());
+      if (driver && env_set("SDL_VIDEODRIVER")) {
+        refuse_display(std::string("Pondrun needs a graphical display: the video driver \"") +
+                       driver + "\" (SDL_VIDEODRIVER) shows nothing on screen.");
+      }
+      refuse_display(no_display_message());
     }
+    hang_up_like_terminate();
 
     // As large as fits the screen (see place_field); a little room is left for the window's
     // frame when the size is not a whole multiple anyway.
@@ -103,12 +158,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     // A relative icon path is taken from the program's folder, wherever it is started from.
     std::string icon_path = icon_bmp_path;
     if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
-    if (SDL_Surface* icon = SDL_LoadBMP(icon_path.c_str())) {
-      SDL_SetWindowIcon(window_, icon);
-      SDL_FreeSurface(icon);
-    }
+    set_icon(window_, icon_path);
 
-    // SDL2_image needs no start-up for GIF and BMP; SDL2_ttf does.
+    // The labels' fonts need SDL2_ttf started.
     if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
     ttf_ = true;
     fonts_ = std::make_unique<FontCache>();
@@ -127,6 +179,10 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
 SdlBackend::~SdlBackend() { shutdown(); }
 
 void SdlBackend::shutdown() {
+  struct sigaction hang_up {};
+  if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler == hang_up_as_terminate) {
+    signal(SIGHUP, SIG_DFL);  // SDL's own handlers go with SDL
+  }
   prompt_.reset();
   sound_.reset();
   view_.reset();
@@ -141,8 +197,10 @@ void SdlBackend::shutdown() {
 void SdlBackend::report_fatal(const std::string& message) {
   std::fprintf(stderr, "pondrun: %s\n", message.c_str());
   std::fflush(stderr);
-  if (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY")) {
+  if (!no_display && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY"))) {
     ensure_utf8_locale();
+    box_parent = getpid();
+    pthread_atfork(nullptr, nullptr, die_with_parent);
     // Fails fast when the display cannot be reached; the line on stderr is there regardless.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pondrun", message.c_str(), nullptr);
   }

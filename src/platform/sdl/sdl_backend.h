@@ -1,5 +1,6 @@
-// The real backend: an SDL2 window that fits the screen (sdl_view.h), SDL2_ttf labels, SDL2_image
-// pictures, SDL2_mixer sound, and the message box as a window of its own (sdl_prompt.h).
+// The real backend: an SDL2 window that fits the screen (sdl_view.h), SDL2_ttf labels, pictures
+// through giflib (sdl_pictures.h), sound on SDL's own audio (sdl_sound.h), and the message box
+// as a window of its own (sdl_prompt.h).
 #pragma once
 
 #include <SDL.h>

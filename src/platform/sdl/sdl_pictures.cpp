@@ -2,7 +2,7 @@
 #include "platform/sdl/sdl_pictures.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <gif_lib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_files.h"
 
 namespace pondrun {
 
@@ -46,29 +47,215 @@ bool named_gif(const std::string& path) {
   return ext == ".gif";
 }
 
+bool starts_with(const std::string& bytes, const char* magic) {
+  return bytes.compare(0, std::strlen(magic), magic) == 0;
+}
+
+// What a file that is not a GIF is instead, as far as its first bytes tell.
+std::string foreign_format(const std::string& bytes) {
+  if (starts_with(bytes, "\x89PNG")) return "not a GIF picture (a PNG picture)";
+  if (starts_with(bytes, "\xff\xd8\xff")) return "not a GIF picture (a JPEG picture)";
+  if (starts_with(bytes, "BM")) return "not a GIF picture (a BMP picture)";
+  return "not a GIF picture";
+}
+
+void check_side(const std::string& path, long width, long height) {
+  if (width < 1 || height < 1) {
+    fail(path, "damaged file (it claims " + std::to_string(width) + "x" + std::to_string(height) +
+                   " pixels)");
+  }
+  if (width > kMaxPictureSide || height > kMaxPictureSide) {
+    fail(path, "the picture claims " + std::to_string(width) + "x" + std::to_string(height) +
+                   " pixels, more than the " + std::to_string(kMaxPictureSide) +
+                   " a side allowed");
+  }
+}
+
+SurfacePtr argb_surface(const std::string& path, int width, int height) {
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!s) fail(path, std::string("no memory for the picture: ") + SDL_GetError());
+  return s;
+}
+
+// --- GIF, through giflib, from memory ---------------------------------------------------------
+
+struct MemoryReader {
+  const std::string* bytes;
+  size_t at;
+};
+
+int read_memory(GifFileType* gif, GifByteType* out, int wanted) {
+  auto* m = static_cast<MemoryReader*>(gif->UserData);
+  const size_t take = std::min(static_cast<size_t>(std::max(wanted, 0)), m->bytes->size() - m->at);
+  std::memcpy(out, m->bytes->data() + m->at, take);
+  m->at += take;
+  return static_cast<int>(take);
+}
+
+std::string gif_error(int code) {
+  switch (code) {
+    case D_GIF_ERR_NOT_GIF_FILE:
+      return "not a GIF picture";
+    case D_GIF_ERR_READ_FAILED:
+      return "damaged file (it ends too early)";
+    case D_GIF_ERR_NO_SCRN_DSCR:  // the screen or its palette could not be read whole
+      return "damaged file (its header ends too early)";
+    default: {
+      const char* text = GifErrorString(code);
+      return std::string("damaged file (") + (text ? text : "unknown GIF error") + ")";
+    }
+  }
+}
+
+struct GifCloser {
+  void operator()(GifFileType* g) const { DGifCloseFile(g, nullptr); }
+};
+
+// The rows of an interlaced frame come in four passes: every 8th row from 0, every 8th from 4,
+// every 4th from 2, every 2nd from 1.
+std::vector<int> row_order(int height, bool interlaced) {
+  std::vector<int> rows;
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) rows.push_back(y);
+    return rows;
+  }
+  constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
+  }
+  return rows;
+}
+
+// The first frame of a GIF on its logical screen; pixels outside the frame and those of the
+// transparent entry get alpha 0.
+SurfacePtr decode_gif(const std::string& path, const std::string& bytes) {
+  MemoryReader reader{&bytes, 0};
+  int error = 0;
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, read_memory, &error));
+  if (!gif) fail(path, error == D_GIF_ERR_NOT_GIF_FILE ? foreign_format(bytes) : gif_error(error));
+  check_side(path, gif->SWidth, gif->SHeight);
+  int transparent = NO_TRANSPARENT_COLOR;
+  while (true) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) fail(path, gif_error(gif->Error));
+    if (type == TERMINATE_RECORD_TYPE) fail(path, "damaged file (it holds no picture)");
+    if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) fail(path, gif_error(gif->Error));
+      GraphicsControlBlock gcb{};
+      if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+          DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
+        transparent = gcb.TransparentColor;
+      }
+      while (block) {
+        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) fail(path, gif_error(gif->Error));
+      }
+      continue;
+    }
+    if (type == IMAGE_DESC_RECORD_TYPE) break;
+    fail(path, "damaged file (unknown block)");
+  }
+  if (DGifGetImageDesc(gif.get()) == GIF_ERROR) fail(path, gif_error(gif->Error));
+  const GifImageDesc& frame = gif->Image;
+  // The frame's own size is checked before its pixels are given any memory.
+  check_side(path, frame.Width, frame.Height);
+  if (frame.Left < 0 || frame.Top < 0 || frame.Left + frame.Width > gif->SWidth ||
+      frame.Top + frame.Height > gif->SHeight) {
+    fail(path, "damaged file (the picture lies outside its screen)");
+  }
+  const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+  if (!colours || !colours->Colors) fail(path, "damaged file (it has no colour table)");
+
+  std::vector<GifPixelType> indices(static_cast<size_t>(frame.Width) * frame.Height);
+  for (int y : row_order(frame.Height, frame.Interlace)) {
+    GifPixelType* row = &indices[static_cast<size_t>(y) * frame.Width];
+    if (DGifGetLine(gif.get(), row, frame.Width) == GIF_ERROR) fail(path, gif_error(gif->Error));
+  }
+
+  SurfacePtr out = argb_surface(path, gif->SWidth, gif->SHeight);
+  SDL_memset(out->pixels, 0, static_cast<size_t>(out->pitch) * out->h);
+  bool drawn = false;
+  for (int y = 0; y < frame.Height; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                             static_cast<size_t>(frame.Top + y) * out->pitch) +
+                 frame.Left;
+    for (int x = 0; x < frame.Width; ++x) {
+      const int index = indices[static_cast<size_t>(y) * frame.Width + x];
+      if (index == transparent) continue;
+      if (index >= colours->ColorCount) fail(path, "damaged file (a colour outside its table)");
+      const GifColorType& c = colours->Colors[index];
+      line[x] = 0xff000000u | uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
+      drawn = true;
+    }
+  }
+  // A picture with no visible pixel would make an invisible frog or snake.
+  if (!drawn) fail(path, "the picture is empty: every pixel is transparent");
+  return out;
+}
+
+// --- BMP, through SDL, after a look at its header ---------------------------------------------
+
+// SDL's loader gives a whole picture its memory before it reads a pixel: the size the header
+// claims is checked first, against the limits and against the bytes that are really there.
+void check_bmp_header(const std::string& path, const std::string& bytes) {
+  constexpr size_t kFileHeader = 14;
+  if (bytes.size() < kFileHeader + 12) fail(path, "damaged file (its header is cut short)");
+  const uint32_t pixels_at = little_endian(bytes, 10, 4), info_size = little_endian(bytes, 14, 4);
+  long width = 0, height = 0;
+  uint32_t bits = 0, compression = 0;
+  if (info_size == 12) {  // the oldest header, 16-bit sizes
+    width = little_endian(bytes, 18, 2);
+    height = little_endian(bytes, 20, 2);
+    bits = little_endian(bytes, 24, 2);
+  } else if (info_size >= 40 && bytes.size() >= kFileHeader + 40) {
+    width = static_cast<int32_t>(little_endian(bytes, 18, 4));
+    height = static_cast<int32_t>(little_endian(bytes, 22, 4));
+    height = height < 0 ? -height : height;  // rows stored top-down
+    bits = little_endian(bytes, 28, 2);
+    compression = little_endian(bytes, 30, 4);
+  } else {
+    fail(path, "damaged file (unknown bitmap header)");
+  }
+  check_side(path, width, height);
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    fail(path, "damaged file (" + std::to_string(bits) + " bits a pixel)");
+  }
+  constexpr uint32_t kPlain = 0, kBitFields = 3;
+  if (compression == kPlain || compression == kBitFields) {
+    const unsigned long long row = (static_cast<unsigned long long>(width) * bits + 31) / 32 * 4;
+    if (pixels_at + row * static_cast<unsigned long long>(height) > bytes.size()) {
+      fail(path, "damaged file (the pixels end too early)");
+    }
+  }
+}
+
+SurfacePtr decode_bmp(const std::string& path, const std::string& bytes) {
+  check_bmp_header(path, bytes);
+  SDL_ClearError();
+  SurfacePtr raw(SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+  if (!raw) fail(path, std::string("damaged file (") + SDL_GetError() + ")");
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb) fail(path, std::string("no memory for the picture: ") + SDL_GetError());
+  return argb;
+}
+
 }  // namespace
 
 SurfacePtr decode_picture(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) fail(path, "file not found");
+  const FileBytes file = read_regular_file(path, kMaxPictureFileBytes);
+  if (!file.ok) fail(path, file.reason);
+  return decode_picture_bytes(path, file.bytes);
+}
+
+SurfacePtr decode_picture_bytes(const std::string& path, const std::string& bytes) {
+  if (bytes.empty()) fail(path, "the file is empty");
+  if (bytes.size() > kMaxPictureFileBytes) fail(path, "the file is too large for a picture");
   // A file named as a GIF must be one: another format under that name is a broken file, not a
   // picture to show.
-  if (named_gif(path)) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    const bool gif = rw && IMG_isGIF(rw);
-    if (rw) SDL_RWclose(rw);
-    if (!gif) fail(path, "not a GIF picture");
-  }
-  // A damaged GIF still yields a partial picture; only the error message tells.
-  SDL_ClearError();
-  SurfacePtr raw(IMG_Load(path.c_str()));
-  const std::string error = SDL_GetError();
-  if (!raw) fail(path, error.empty() ? "cannot decode the file" : error);
-  if (!error.empty()) fail(path, "damaged file (" + error + ")");
-  // Converting to a format with alpha turns the colour key into transparent pixels.
-  SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb) fail(path, SDL_GetError());
-  return argb;
+  if (named_gif(path) || starts_with(bytes, "GIF8")) return decode_gif(path, bytes);
+  if (starts_with(bytes, "BM")) return decode_bmp(path, bytes);
+  fail(path, "not a picture of a known format (GIF or BMP)");
 }
 
 Pixels area_resize(const Pixels& source, int width, int height) {

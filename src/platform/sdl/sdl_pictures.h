@@ -1,9 +1,11 @@
-// Picture files into pixels: decoding with SDL2_image, and the area-averaging resize used for
-// sprites that are stretched into a box of another size.
+// Picture files into pixels: GIF through giflib, BMP through SDL's own loader, both checked
+// before memory is spent on them; and the area-averaging resize used for sprites that are
+// stretched into a box of another size.
 #pragma once
 
 #include <SDL_surface.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,10 +18,17 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// Decodes a picture file into a 32-bit ARGB surface; a colour-keyed picture (GIF transparency)
-// gets alpha 0 where the key was. Throws FatalError("Cannot load picture <path>: <reason>") for
-// a missing, unreadable, foreign or damaged file, including a GIF cut short.
+// Nothing the game draws comes near these; a picture beyond them is refused unread.
+constexpr int kMaxPictureSide = 4096;                  // pixels
+constexpr size_t kMaxPictureFileBytes = 4 << 20;       // bytes
+
+// Decodes a picture file into a 32-bit ARGB surface; the transparent entry of a GIF becomes
+// alpha 0. Throws FatalError("Cannot load picture <path>: <reason>") for a missing, unreadable,
+// foreign, damaged, oversized or fully transparent picture, including a GIF cut short.
 SurfacePtr decode_picture(const std::string& path);
+// The same for a file's bytes already read; path names it in messages and says by its
+// extension whether it must be a GIF.
+SurfacePtr decode_picture_bytes(const std::string& path, const std::string& bytes);
 
 // Pixels as 0xAARRGGBB words, row after row.
 struct Pixels {

@@ -1,30 +1,121 @@
-// Wave playback on channel 0 of SDL2_mixer.
+// Wave playback through one queued SDL audio device.
 #include "platform/sdl/sdl_sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <memory>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_files.h"
 
 namespace pondrun {
 
 namespace {
 
-constexpr int kChannel = 0;
+// SDL converts to and plays at most this many channels, and no wave needs a faster rate.
+constexpr int kMaxChannels = 8;
+constexpr uint32_t kMaxRate = 384'000;
 
-bool open_mixer() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+// Walks the RIFF chunks up to the sound data, checking what SDL would otherwise trust: every
+// chunk ends inside the file, the format comes first and its numbers are sane. Empty when the
+// file may go to SDL; otherwise why not.
+std::string check_wave(const std::string& bytes) {
+  if (bytes.empty()) return "the file is empty";
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+    return "not a wave file";
   }
-  Mix_AllocateChannels(1);
-  return true;
+  bool format = false;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id = bytes.substr(at, 4);
+    const size_t size = little_endian(bytes, at + 4, 4), body = at + 8;
+    if (size > bytes.size() - body) return "damaged file (its \"" + id + "\" chunk runs past the end)";
+    if (id == "fmt ") {
+      if (size < 16) return "damaged file (its format chunk is too short)";
+      const uint32_t channels = little_endian(bytes, body + 2, 2), rate = little_endian(bytes, body + 4, 4);
+      const uint32_t bits = little_endian(bytes, body + 14, 2);
+      if (channels < 1 || channels > kMaxChannels) return std::to_string(channels) + " channels";
+      if (rate < 1 || rate > kMaxRate) return "a rate of " + std::to_string(rate) + " Hz";
+      if (bits > 64) return std::to_string(bits) + " bits a sample";
+      format = true;
+    } else if (id == "data") {
+      return format ? "" : "damaged file (its sound comes before its format)";
+    }
+    at = body + size + (size & 1);
+  }
+  return format ? "damaged file (it has no sound data)" : "damaged file (it has no format)";
+}
+
+struct WavFree {
+  void operator()(Uint8* p) const { SDL_FreeWAV(p); }
+};
+
+}  // namespace
+
+Wave decode_wave(const std::string& bytes, const SDL_AudioSpec& device) {
+  Wave out;
+  if (bytes.size() > kMaxWaveFileBytes) {
+    out.reason = "the file is too large for a sound";
+    return out;
+  }
+  out.reason = check_wave(bytes);
+  if (!out.reason.empty()) return out;
+
+  SDL_AudioSpec spec{};
+  Uint8* raw = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
+                      &raw, &length)) {
+    out.reason = std::string("damaged file (") + SDL_GetError() + ")";
+    return out;
+  }
+  const std::unique_ptr<Uint8, WavFree> owned(raw);
+  SDL_AudioCVT cvt{};
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, device.format,
+                        device.channels, device.freq) < 0) {
+    out.reason = std::string("cannot convert the sound (") + SDL_GetError() + ")";
+    return out;
+  }
+  const size_t room = static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult);
+  if (room > kMaxConvertedBytes) {
+    out.reason = "the sound is too long";
+    return out;
+  }
+  // The conversion works in place, in a buffer large enough for every step on the way.
+  out.samples.assign(raw, raw + length);
+  out.samples.resize(std::max<size_t>(room, 1));
+  cvt.buf = out.samples.data();
+  cvt.len = static_cast<int>(length);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    out.reason = std::string("cannot convert the sound (") + SDL_GetError() + ")";
+    out.samples.clear();
+    return out;
+  }
+  out.samples.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length);
+  out.ok = true;
+  return out;
+}
+
+namespace {
+
+// The game's device: CD rate, 16-bit stereo, a buffer of about 23 ms so a cut is heard at once.
+SDL_AudioDeviceID open_device(SDL_AudioSpec& have) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+      nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+  }
+  SDL_PauseAudioDevice(device, 0);  // plays silence while the queue is empty
+  return device;
 }
 
 // Keeps stderr quiet while it lives. Probing a machine without a sound card makes the ALSA
@@ -48,53 +139,56 @@ class QuietStderr {
   int saved_;
 };
 
-bool open_device_quietly() {
+SDL_AudioDeviceID open_device_quietly(SDL_AudioSpec& have) {
   QuietStderr quiet;
-  return open_mixer();
+  return open_device(have);
 }
 
 }  // namespace
 
 SdlSound::SdlSound() {
-  if (open_device_quietly()) {
-    open_ = true;
+  device_ = open_device_quietly(spec_);
+  if (device_ != 0) {
     audible_ = true;
     return;
   }
   silence_reason_ = SDL_GetError();
   // No usable device: run on the dummy driver, which consumes sound at the real rate.
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  open_ = open_mixer();
+  device_ = open_device(spec_);
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // only for this attempt
+  if (device_ == 0) spec_ = SDL_AudioSpec{};
 }
 
 SdlSound::~SdlSound() {
-  if (open_) {
-    Mix_HaltChannel(-1);
-    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlSound::chunk(const std::string& path) {
-  if (auto hit = chunks_.find(path); hit != chunks_.end()) return hit->second;
-  // The mixer's own message for a missing file names no file at all; look first.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-  if (c) chunks_.emplace(path, c);
-  return c;
+const std::vector<uint8_t>* SdlSound::samples(const std::string& path) {
+  if (auto hit = waves_.find(path); hit != waves_.end()) return &hit->second;
+  const FileBytes file = read_regular_file(path, kMaxWaveFileBytes);
+  if (!file.ok) return nullptr;
+  Wave wave = decode_wave(file.bytes, spec_);
+  if (!wave.ok) return nullptr;
+  return &waves_.emplace(path, std::move(wave.samples)).first->second;
 }
 
 int32_t SdlSound::play(const std::string& path, uint32_t flags) {
-  if (!open_) return 0;
+  if (device_ == 0) return 0;
   // A new request ends the cue that is playing, even when the new file cannot be played.
-  Mix_HaltChannel(kChannel);
-  Mix_Chunk* c = chunk(path);
-  if (!c || Mix_PlayChannel(kChannel, c, 0) < 0) return 0;
+  SDL_ClearQueuedAudio(device_);
+  const std::vector<uint8_t>* sound = samples(path);
+  if (!sound || sound->empty()) return 0;
+  if (SDL_QueueAudio(device_, sound->data(), static_cast<Uint32>(sound->size())) != 0) return 0;
   if (!(flags & snd::Async)) {
-    while (Mix_Playing(kChannel)) SDL_Delay(5);
+    // Until the queue has gone to the device; bounded by the sound's length in case the device
+    // stops taking it (unplugged).
+    const uint64_t bytes_per_second = static_cast<uint64_t>(spec_.freq) * spec_.channels *
+                                      SDL_AUDIO_BITSIZE(spec_.format) / 8;
+    const uint64_t deadline = SDL_GetTicks64() + sound->size() * 1000 / bytes_per_second + 1000;
+    while (SDL_GetQueuedAudioSize(device_) > 0 && SDL_GetTicks64() < deadline) SDL_Delay(5);
   }
   return audible_ ? 1 : 0;
 }
