@@ -19,6 +19,7 @@
 namespace pondrun {
 
 class FontCache;
+class SdlGamepads;
 class SdlPrompt;
 class SdlSound;
 
@@ -43,6 +44,8 @@ class SdlBackend : public Backend {
   SDL_Renderer* renderer() const { return renderer_; }
   // The open message box; nullptr when none is open.
   const SdlPrompt* prompt() const;
+  // The gamepads, once the first message box has been shown; nullptr before.
+  const SdlGamepads* gamepads() const { return pads_.get(); }
 
   uint64_t now_ms() override;
   void wait_until(uint64_t deadline_ms) override;
@@ -74,9 +77,14 @@ class SdlBackend : public Backend {
   };
 
   void shutdown();
-  // Moves SDL's waiting events into pending_; true when one of them should end a wait.
+  // Moves SDL's waiting events into pending_, many at a time; true when one of them should
+  // end a wait.
   bool pump();
   bool translate(const SDL_Event& e);
+  // A gamepad's event: keys to pending_, A and Start to the open message box.
+  bool from_gamepad(const SDL_Event& e);
+  // The time on now_ms()'s clock of an SDL event time stamp (32-bit milliseconds).
+  uint64_t arrival(uint32_t stamp);
   // Passes an event of the message box's window to it; true when that answered it.
   bool to_prompt(const SDL_Event& e);
   bool typed_into_prompt(const SDL_KeyboardEvent& e);
@@ -95,7 +103,10 @@ class SdlBackend : public Backend {
   bool fonts_found_ = false;  // the first frame has been drawn, with every label's font
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<SdlSound> sound_;
-  std::deque<InputEvent> pending_;
+  std::unique_ptr<SdlGamepads> pads_;  // looked for once the first message box is shown
+  std::deque<InputEvent> pending_;     // at most EventLoop::kMaxWaitingKeys
+  bool sleeping_ = false;              // in a blocking pause: input is only taken in
+  bool exposed_ = false;               // the window was uncovered during a pause
   const Playfield* last_field_ = nullptr;  // redrawn when the window is exposed
   std::vector<PictureEntry> pictures_;
   std::map<std::string, Picture> picture_ids_;

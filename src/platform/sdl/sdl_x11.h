@@ -18,6 +18,12 @@ uint64_t window_of(SDL_Window* window);
 // focus, which is not where a key sent to one window in particular went.
 uint64_t key_window(const SDL_Event& event);
 
+// Stops the X server from sending key releases to the window. The game reads key presses
+// only, and SDL looks through every event waiting in Xlib's queue for each release it reads
+// (to tell a held key's repeats apart): with thousands of keys waiting that search made taking
+// them cost the square of their number.
+void ignore_key_releases(SDL_Window* window);
+
 // Sets _NET_WM_WINDOW_TYPE to _NET_WM_WINDOW_TYPE_DIALOG. Call before the window is shown.
 void mark_as_dialog(SDL_Window* window);
 
