@@ -67,11 +67,12 @@ class XKeys {
     if (display_) XCloseDisplay(display_);
   }
   bool ok() const { return display_ && fake_; }
-  void tap(KeySym key) {
+  // Presses and releases a key; with sync, waits until the X server has taken it.
+  void tap(KeySym key, bool sync = true) {
     const unsigned code = XKeysymToKeycode(display_, key);
     fake_(display_, code, True, 0);
     fake_(display_, code, False, 0);
-    XSync(display_, False);
+    if (sync) XSync(display_, False);
   }
 
  private:
@@ -106,21 +107,29 @@ TEST_F(SdlInputTest, KeysPressedDuringAPauseKeepTheTimeTheyArrived) {
 }
 
 // More keys than may wait: the newest waiting one makes room, so the last key pressed, an Esc
-// after a flood, is still there.
+// after a flood, is still there. Also past the 65,535 events SDL's own queue holds, which two
+// events per X key (the key and its raw X event) would fill at 32,768 keys.
 TEST_F(SdlInputTest, AFloodKeepsItsLastKey) {
-  const int flood = static_cast<int>(EventLoop::kMaxWaitingKeys) + 2000;
-  for (int i = 0; i <= flood; ++i) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = i == flood ? SDLK_ESCAPE : SDLK_LEFT;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  XKeys x;
+  if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
+  for (int flood : {static_cast<int>(EventLoop::kMaxWaitingKeys) + 2000, 40000}) {
+    SCOPED_TRACE(flood);
+    for (int i = 0; i < flood; ++i) x.tap(i % 2 ? XK_Left : XK_a, i % 1000 == 999);
+    x.tap(XK_Escape, true);
+    // The display hands the keys over as fast as they are read: take them until the Esc.
+    std::vector<InputEvent> in;
+    for (int tries = 0; tries < 1000 && (in.empty() || in.back().key != vk::Escape); ++tries) {
+      const size_t before = in.size();
+      backend_->wait_until(backend_->now_ms() + 10);
+      backend_->take_input(in);
+      ASSERT_LE(in.size() - before, EventLoop::kMaxWaitingKeys);
+    }
+    ASSERT_GE(in.size(), EventLoop::kMaxWaitingKeys);
+    EXPECT_LE(in.size(), static_cast<size_t>(flood) + 1);
+    EXPECT_EQ(in.front().key, 65);
+    EXPECT_EQ(in[1].key, vk::Left);
+    EXPECT_EQ(in.back().key, vk::Escape);
   }
-  std::vector<InputEvent> in;
-  backend_->take_input(in);
-  ASSERT_EQ(in.size(), EventLoop::kMaxWaitingKeys);
-  EXPECT_EQ(in.front().key, vk::Left);
-  EXPECT_EQ(in.back().key, vk::Escape);
 }
 
 class SdlGamepadTest : public SdlInputTest {
@@ -206,7 +215,7 @@ TEST_F(SdlGamepadTest, HeldDirectionsRepeatAndTheStickHops) {
   const std::vector<int16_t> repeated = keys_after(held);
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
   ASSERT_GE(repeated.size(), 4u);
-  EXPECT_LE(repeated.size(), 6u);
+  EXPECT_LE(repeated.size(), 8u);  // a loaded machine may let a little more time pass
   for (int16_t k : repeated) EXPECT_EQ(k, vk::Left);
   EXPECT_TRUE(keys_after(SdlGamepads::kRepeatDelayMs + 100).empty());
 

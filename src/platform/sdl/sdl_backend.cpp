@@ -129,6 +129,8 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     // Keys sent to one window in particular: SDL's raw X events tell which (see translate).
     if (std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     x11::ignore_key_releases(window_);
+    thread_ = SDL_ThreadID();
+    SDL_SetEventFilter(file_event, this);
   } catch (...) {
     shutdown();
     throw;
@@ -138,6 +140,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
 SdlBackend::~SdlBackend() { shutdown(); }
 
 void SdlBackend::shutdown() {
+  SDL_SetEventFilter(nullptr, nullptr);
   pads_.reset();
   prompt_.reset();
   sound_.reset();
@@ -257,9 +260,19 @@ bool SdlBackend::from_gamepad(const SDL_Event& e) {
   return e.type != SDL_CONTROLLERAXISMOTION;
 }
 
+int SDLCALL SdlBackend::file_event(void* backend, SDL_Event* e) {
+  auto* self = static_cast<SdlBackend*>(backend);
+  if (e->type != SDL_SYSWMEVENT && e->type != SDL_KEYDOWN && e->type != SDL_KEYUP) return 1;
+  if (SDL_ThreadID() != self->thread_ || self->box_open_) return 1;
+  self->translate(*e);
+  return 0;
+}
+
 bool SdlBackend::pump() {
   if (!sleeping_ && std::exchange(exposed_, false) && last_field_) present(*last_field_);
   // Taken in batches: one call per event would make SDL pump the display for each of them.
+  pumped_at_ = now_ms();
+  const size_t waiting = pending_.size();
   SDL_PumpEvents();
   bool wake = false;
   SDL_Event batch[64];
@@ -267,12 +280,9 @@ bool SdlBackend::pump() {
   while ((n = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
     for (int i = 0; i < n; ++i) wake = translate(batch[i]) || wake;
   }
-  if (pads_) {
-    const size_t before = pending_.size();
-    pads_->repeat(now_ms(), pending_);
-    wake = wake || pending_.size() != before;
-  }
-  return wake;
+  if (pads_) pads_->repeat(now_ms(), pending_);
+  // Keys filed as SDL read them, and repeats, wake a wait too.
+  return wake || pending_.size() != waiting;
 }
 
 void SdlBackend::wait_until(uint64_t deadline_ms) {
@@ -290,7 +300,9 @@ void SdlBackend::wait_until(uint64_t deadline_ms) {
 }
 
 void SdlBackend::take_input(std::vector<InputEvent>& out) {
-  pump();
+  // A chain of hops asks for input after every hop: the display is read at most once a
+  // millisecond, the resolution of the keys' time stamps.
+  if (now_ms() != pumped_at_) pump();
   out.insert(out.end(), pending_.begin(), pending_.end());
   pending_.clear();
 }

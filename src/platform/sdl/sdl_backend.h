@@ -81,6 +81,11 @@ class SdlBackend : public Backend {
   // end a wait.
   bool pump();
   bool translate(const SDL_Event& e);
+  // SDL's event filter: files the game window's keys into pending_ as SDL reads them, so that
+  // SDL's own queue (65,535 events, the newest dropped when it is full) never fills with them
+  // and an Esc after a flood is never lost. Only on the thread that pumps, and only while no
+  // message box is open; everything else is queued as usual.
+  static int SDLCALL file_event(void* backend, SDL_Event* e);
   // A gamepad's event: keys to pending_, A and Start to the open message box.
   bool from_gamepad(const SDL_Event& e);
   // The time on now_ms()'s clock of an SDL event time stamp (32-bit milliseconds).
@@ -105,6 +110,8 @@ class SdlBackend : public Backend {
   std::unique_ptr<SdlSound> sound_;
   std::unique_ptr<SdlGamepads> pads_;  // looked for once the first message box is shown
   std::deque<InputEvent> pending_;     // at most EventLoop::kMaxWaitingKeys
+  SDL_threadID thread_ = 0;            // the thread that pumps SDL's events
+  uint64_t pumped_at_ = 0;             // when SDL last read the display, for take_input
   bool sleeping_ = false;              // in a blocking pause: input is only taken in
   bool exposed_ = false;               // the window was uncovered during a pause
   const Playfield* last_field_ = nullptr;  // redrawn when the window is exposed
