@@ -8,7 +8,8 @@
 // out. The game's way: its SDL backend and event loop, the key handler counting keys. With
 // --bare: a bare SDL2 window taking events one at a time with SDL_PollEvent, the way every
 // SDL2 program does by default. Prints one line per N: the milliseconds, the keys that came
-// out, and the resident memory's peak so far.
+// out (the game keeps at most EventLoop::kMaxWaitingKeys waiting at once, the last one always),
+// and the resident memory's peak so far.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -71,7 +72,7 @@ bool send_flood(int n) {
 }
 
 // The game's way: backend and event loop; returns the keys handled, Esc included.
-long game_flood(pondrun::SdlBackend& backend, pondrun::EventLoop& loop, int n, double& ms) {
+long game_flood(pondrun::EventLoop& loop, int n, double& ms) {
   long keys = 0;
   bool esc = false;
   loop.on_key_down([&](int16_t key, int16_t) {
@@ -82,7 +83,6 @@ long game_flood(pondrun::SdlBackend& backend, pondrun::EventLoop& loop, int n, d
   const auto start = Clock::now();
   while (!esc) loop.run_for(1);
   ms = ms_since(start);
-  (void)backend;
   return keys;
 }
 
@@ -133,14 +133,15 @@ int main(int argc, char** argv) {
       loop = std::make_unique<pondrun::EventLoop>(*backend, field, "flood probe");
     }
     SDL_Delay(300);  // the new window takes the focus
+    double warm_up = 0;  // a first small flood, not reported: the window's first events
+    if ((bare ? bare_flood(100, warm_up) : game_flood(*loop, 100, warm_up)) < 0) {
+      std::fprintf(stderr, "pondrun_flood_probe: no XTest (libXtst.so.6) on this display\n");
+      return 2;
+    }
     std::printf("%-6s %8s %10s %8s %9s\n", "way", "keys", "ms", "out", "peak MB");
     for (int n : sizes) {
       double ms = 0;
-      const long out = bare ? bare_flood(n, ms) : game_flood(*backend, *loop, n, ms);
-      if (out < 0) {
-        std::fprintf(stderr, "pondrun_flood_probe: no XTest (libXtst.so.6) on this display\n");
-        return 2;
-      }
+      const long out = bare ? bare_flood(n, ms) : game_flood(*loop, n, ms);
       std::printf("%-6s %8d %10.1f %8ld %9.1f\n", bare ? "bare" : "game", n, ms, out, peak_mb());
       std::fflush(stdout);
     }
