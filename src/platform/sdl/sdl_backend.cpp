@@ -130,6 +130,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     if (std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     x11::ignore_key_releases(window_);
     thread_ = SDL_ThreadID();
+    if (const uint32_t type = SDL_RegisterEvents(1); type != static_cast<uint32_t>(-1)) {
+      wake_type_ = type;
+    }
     SDL_SetEventFilter(file_event, this);
   } catch (...) {
     shutdown();
@@ -192,6 +195,7 @@ bool SdlBackend::to_prompt(const SDL_Event& e) {
 }
 
 bool SdlBackend::translate(const SDL_Event& e) {
+  if (e.type == wake_type_) return true;  // a key filed as SDL read it (file_event)
   switch (e.type) {
     case SDL_SYSWMEVENT:
       if (const uint64_t w = x11::key_window(e)) key_x_window_ = w;
@@ -264,8 +268,11 @@ int SDLCALL SdlBackend::file_event(void* backend, SDL_Event* e) {
   auto* self = static_cast<SdlBackend*>(backend);
   if (e->type != SDL_SYSWMEVENT && e->type != SDL_KEYDOWN && e->type != SDL_KEYUP) return 1;
   if (SDL_ThreadID() != self->thread_ || self->box_open_) return 1;
-  self->translate(*e);
-  return 0;
+  if (!self->translate(*e) || self->wake_queued_) return 0;
+  // One plain event stays in SDL's queue in the key's place, so that a wait ends at the key.
+  self->wake_queued_ = true;
+  e->type = self->wake_type_;
+  return 1;
 }
 
 bool SdlBackend::pump() {
@@ -280,6 +287,7 @@ bool SdlBackend::pump() {
   while ((n = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
     for (int i = 0; i < n; ++i) wake = translate(batch[i]) || wake;
   }
+  wake_queued_ = false;
   if (pads_) pads_->repeat(now_ms(), pending_);
   // Keys filed as SDL read them, and repeats, wake a wait too.
   return wake || pending_.size() != waiting;

@@ -111,6 +111,8 @@ class SdlBackend : public Backend {
   std::unique_ptr<SdlGamepads> pads_;  // looked for once the first message box is shown
   std::deque<InputEvent> pending_;     // at most EventLoop::kMaxWaitingKeys
   SDL_threadID thread_ = 0;            // the thread that pumps SDL's events
+  uint32_t wake_type_ = SDL_USEREVENT; // a plain event left in a filed key's place, to end waits
+  bool wake_queued_ = false;           // one is in SDL's queue since the last pump
   uint64_t pumped_at_ = 0;             // when SDL last read the display, for take_input
   bool sleeping_ = false;              // in a blocking pause: input is only taken in
   bool exposed_ = false;               // the window was uncovered during a pause
