@@ -106,6 +106,25 @@ TEST_F(SdlInputTest, KeysPressedDuringAPauseKeepTheTimeTheyArrived) {
   EXPECT_LT(in[1].at, end - 100);       // not stamped when the pause ended
 }
 
+// A real key ends a wait long before its deadline, though the backend files it as SDL reads it.
+TEST_F(SdlInputTest, AKeyEndsAWait) {
+  XKeys x;
+  if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
+  std::thread presser([&x] {
+    SDL_Delay(100);
+    x.tap(XK_Down);
+  });
+  const uint64_t start = backend_->now_ms();
+  backend_->wait_until(start + 10000);
+  const uint64_t waited = backend_->now_ms() - start;
+  presser.join();
+  EXPECT_LT(waited, 5000u);
+  std::vector<InputEvent> in;
+  backend_->take_input(in);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].key, vk::Down);
+}
+
 // More keys than may wait: the newest waiting one makes room, so the last key pressed, an Esc
 // after a flood, is still there. Also past the 65,535 events SDL's own queue holds, which two
 // events per X key (the key and its raw X event) would fill at 32,768 keys.
