@@ -5,7 +5,8 @@
 #   bench/compare.sh BUILD_DIR
 #
 # BUILD_DIR is a build with the benchmarks (the default); its bin/ holds pondrun,
-# pondrun_reference, pondrun_window_wait, pondrun_loop_probe and pondrun_headless_bench.
+# pondrun_reference, pondrun_window_wait, pondrun_loop_probe, pondrun_flood_probe and
+# pondrun_headless_bench.
 # Needs Xvfb, xdotool and the XTest library (installed with xdotool).
 # PONDRUN_BENCH_SECONDS sets the length of the CPU window (default 60), PONDRUN_BENCH_STARTS
 # the number of start-ups timed for each program (default 7), PONDRUN_BENCH_SCALE_SECONDS the
@@ -19,7 +20,7 @@ seconds=${PONDRUN_BENCH_SECONDS:-60}
 starts=${PONDRUN_BENCH_STARTS:-7}
 scale_seconds=${PONDRUN_BENCH_SCALE_SECONDS:-30}
 for program in pondrun pondrun_reference pondrun_window_wait pondrun_loop_probe \
-  pondrun_headless_bench; do
+  pondrun_flood_probe pondrun_headless_bench; do
   [ -x "$bin/$program" ] || { echo "compare.sh: $bin/$program is missing: build it first" >&2; exit 2; }
 done
 
@@ -145,6 +146,12 @@ key_p95=$(sed -n 's/^key_to_frame.*p95 \([0-9.]*\) ms.*/\1/p' "$work/probe.txt")
 key_max=$(sed -n 's/^key_to_frame.*max \([0-9.]*\) ms.*/\1/p' "$work/probe.txt")
 frame_ms=16.7  # one frame of a 60 Hz display
 
+echo "== A flood of waiting keys, then Esc: the game's intake against a bare SDL_PollEvent loop"
+"$bin/pondrun_flood_probe" 1000 4000 16000 32000 | tee "$work/flood.txt"
+"$bin/pondrun_flood_probe" --bare 1000 4000 16000 | tee -a "$work/flood.txt"
+flood_game=$(awk '$1 == "game" && $2 == 16000 { print $3 }' "$work/flood.txt")
+flood_bare=$(awk '$1 == "bare" && $2 == 16000 { print $3 }' "$work/flood.txt")
+
 # The drawing's cost as the window grows: the game, the reference drawing as the game does
 # (composed at 1x, changed rows sent) and the reference drawing the way the game did before
 # (every sprite enlarged by SDL's software renderer), all three at once on a screen where each
@@ -200,6 +207,8 @@ printf '%-44s %16s %12s %7s  %s\n' "timers with a burst after a pause" "$bursts"
   "0: $(verdict "$bursts" "<=" 0)"
 printf '%-44s %16s %12s %7s  %s\n' "key to presented frame, mean/p95/max ms" "$key_mean/$key_p95/$key_max" "-" "-" \
   "p95 <= $frame_ms ms: $(verdict "$key_p95" "<=" "$frame_ms")"
+printf '%-44s %16s %12s %7s  %s\n' "16000 waiting keys to Esc, ms" "$flood_game" "$flood_bare" \
+  "$(ratio "$flood_game" "$flood_bare")" "< 500 ms: $(verdict "$flood_game" "<" 500)"
 printf '%-44s %16s %12s %7s  %s\n' "headless unattended, x real time (per CPU s)" "$unattended_x" "($unattended_cpu_x)" "-" \
   ">= 20000x: $(verdict "$unattended_x" ">=" 20000)"
 printf '%-44s %16s %12s %7s  %s\n' "headless soak bot, x real time (per CPU s)" "$soak_x" "($soak_cpu_x)" "-" \

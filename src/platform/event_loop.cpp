@@ -70,20 +70,48 @@ bool EventLoop::run_for(uint64_t ms) {
   }
 }
 
+void EventLoop::keep_waiting(std::deque<InputEvent>& queue, const InputEvent& e) {
+  if (queue.size() < kMaxWaitingKeys) {
+    queue.push_back(e);
+  } else if (queue.back().kind != InputEvent::Kind::Close) {
+    queue.back() = e;
+  }
+}
+
 void EventLoop::take_input() {
   scratch_.clear();
   backend_.take_input(scratch_);
   for (const InputEvent& e : scratch_) {
     if (e.kind == InputEvent::Kind::Close) end_program();
-    if (!modal_) keys_.push_back(e);  // the window receives no keys while the box is open
+    if (!modal_) keep_waiting(keys_, e);  // the window receives no keys while the box is open
   }
+}
+
+uint64_t EventLoop::key_due(const InputEvent& key) const {
+  // A key that did not wait behind the previous one is due as it arrives.
+  if (!handled_key_ || key.at >= last_key_handled_) return key.at;
+  uint64_t gap = key.at > last_key_at_ ? key.at - last_key_at_ : 0;
+  if (const uint64_t tick = fastest_interval(); tick > 0) gap = std::min(gap, tick);
+  return last_key_handled_ + gap;
+}
+
+uint64_t EventLoop::fastest_interval() const {
+  uint64_t fastest = 0;
+  for (const auto& timer : timers_) {
+    const auto interval = static_cast<uint64_t>(timer->interval_);
+    if (timer->runs() && (fastest == 0 || interval < fastest)) fastest = interval;
+  }
+  return fastest;
 }
 
 bool EventLoop::dispatch_one(uint64_t pass) {
   take_input();
-  if (!keys_.empty()) {
+  if (!keys_.empty() && key_due(keys_.front()) <= now()) {
     InputEvent key = keys_.front();
     keys_.pop_front();
+    handled_key_ = true;
+    last_key_at_ = key.at;
+    last_key_handled_ = now();
     if (key_handler_) key_handler_(key.key, key.shift);
     if (after_event) after_event(&key, nullptr);
     return true;
@@ -117,7 +145,7 @@ void EventLoop::fire(Timer& t) {
 }
 
 uint64_t EventLoop::next_due() const {
-  uint64_t next = kNever;
+  uint64_t next = keys_.empty() ? kNever : key_due(keys_.front());
   for (const auto& timer : timers_) {
     if (timer->runs()) next = std::min(next, timer->due_);
   }

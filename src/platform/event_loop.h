@@ -4,7 +4,14 @@
 //  - a tick that falls due while a handler runs or the game blocks is raised once afterwards,
 //    never made up in a burst;
 //  - a new Interval applies from the next tick;
-//  - waiting keys are handled before due ticks, in the order they were pressed;
+//  - waiting keys are handled before due ticks, in the order they were pressed; a key that
+//    arrived while the one before it still waited (behind a pause or a long handler) follows
+//    it after the gap it was pressed after it, shortened to the fastest running timer's
+//    interval: the ticks get their turn between two keys as they do between presses, and a
+//    backlog is worked off faster than it was typed. Keys that arrive at one instant stay one
+//    burst;
+//  - at most kMaxWaitingKeys keys wait; past that the newest waiting one makes room, so the
+//    last key pressed is never lost and memory stays flat under any flood;
 //  - handlers can run inside do_events() and inside the modal message box;
 //  - a blocking pause stops ticks, keys and repaints; keys pressed meanwhile wait for after;
 //  - the window is repainted when no event is waiting, and at once on a refresh;
@@ -95,9 +102,18 @@ class EventLoop {
   uint64_t now() { return backend_.now_ms(); }
   bool ended() const { return ended_; }
   bool window_shown() const { return shown_; }
+  // Keys taken from the backend that wait for their turn.
+  size_t waiting_keys() const { return keys_.size(); }
   // Depth of nested do_events() calls; past kMaxNesting further calls handle nothing, so that
   // a flood of keys cannot exhaust the stack (the keys are handled as the nesting unwinds).
   static constexpr int kMaxNesting = 32;
+  // Keys that may wait at once: far more than any player's hands (a key held through the
+  // longest pause repeats about 80 times), small enough to be worked off quickly.
+  static constexpr size_t kMaxWaitingKeys = 10000;
+  // Adds e to a queue of waiting input within that bound: when the queue is full, e takes the
+  // place of the newest entry. A window close that waits is never displaced: the program ends
+  // at it, before anything after it could matter.
+  static void keep_waiting(std::deque<InputEvent>& queue, const InputEvent& e);
 
  private:
   friend class Timer;
@@ -105,6 +121,11 @@ class EventLoop {
   // Handles the oldest waiting key, or else the most overdue tick. False when nothing waits.
   bool dispatch_one(uint64_t pass);
   void fire(Timer& t);
+  // When the oldest waiting key may be handled, by the spacing rule above.
+  uint64_t key_due(const InputEvent& key) const;
+  // The interval of the fastest running timer; 0 when none runs.
+  uint64_t fastest_interval() const;
+  // The next due tick or waiting key.
   uint64_t next_due() const;
   void paint();
   void show_window();
@@ -119,6 +140,9 @@ class EventLoop {
   bool shown_ = false;
   bool ended_ = false;
   bool modal_ = false;  // the message box is open
+  // The key handled last: when it arrived and when its handler began.
+  bool handled_key_ = false;
+  uint64_t last_key_at_ = 0, last_key_handled_ = 0;
   int nesting_ = 0;
   uint64_t passes_ = 0;
 };

@@ -53,6 +53,7 @@ struct InputEvent {
   enum class Kind { KeyDown, Close } kind = Kind::KeyDown;
   int16_t key = 0;    // virtual-key number (KeyDown); 0 for keys the game does not know
   int16_t shift = 0;  // shift state: 1 shift, 2 ctrl, 4 alt; passed on, never read by the game
+  uint64_t at = 0;    // when it arrived, in milliseconds on the backend's clock (now_ms)
 };
 
 class Playfield;
@@ -68,9 +69,11 @@ class Backend {
   // Blocks until input is waiting or the clock reaches deadline_ms, whichever comes first.
   // Returns at once when input is already waiting.
   virtual void wait_until(uint64_t deadline_ms) = 0;
-  // Appends the input that is waiting now, oldest first, and removes it from the backend.
+  // Appends the input that is waiting now, oldest first, each with the time it arrived, and
+  // removes it from the backend.
   virtual void take_input(std::vector<InputEvent>& out) = 0;
-  // Blocking pause: nothing else happens for ms milliseconds. Input arriving meanwhile waits.
+  // Blocking pause: nothing else happens for ms milliseconds. Input arriving meanwhile waits,
+  // stamped with the time it really arrived.
   virtual void sleep_ms(uint32_t ms) = 0;
 
   // --- window and drawing ---------------------------------------------------------------

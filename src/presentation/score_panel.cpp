@@ -5,9 +5,15 @@
 
 namespace pondrun {
 
+// The high score rises only to a greater score (a signed comparison): on each panel tick, and
+// when a new game is about to reset the score.
+void frmPondrun::FoldIntoHighScore() {
+  if (lngScore > lngHighScore) lngHighScore = lngScore;
+}
+
 void frmPondrun::scoreTimer_Timer() {
   lblScore.Caption(number_text(lngScore));
-  if (lngScore > lngHighScore) lngHighScore = lngScore;  // the only place it rises
+  FoldIntoHighScore();
   lblHighScore.Caption(number_text(lngHighScore));
   lblLevel.Caption(number_text(intLevel));
   if (intLives <= 0) return;

@@ -80,6 +80,7 @@ class frmPondrun : public GameState {
   void KillFrog();
   // Presentation
   void scoreTimer_Timer();
+  void FoldIntoHighScore();
 
   // --- the window and its elements ------------------------------------------------------
   Playfield field;

@@ -18,6 +18,9 @@ void frmPondrun::Form_Load() {
 }
 
 void frmPondrun::NewGame() {
+  // Points scored after the panel's last tick of the ending game (a hop into a car, a bay just
+  // before the last death, Space right after a hop) still count toward the best score.
+  FoldIntoHighScore();
   intLives = 4;
   lngScore = 0;
   intLevel = 0;

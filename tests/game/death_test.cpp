@@ -68,7 +68,7 @@ TEST_F(DeathTest, TheFrogSpinsWhereItDiedAndTheSameSpriteStartsAgain) {
 
 // The last life: the whole spin, then the game over with its sound and pause, the prompt and
 // the next game, all inside the collision tick. Points scored after the last score tick of
-// the game never reach the high score.
+// the game still reach the high score.
 TEST_F(DeathTest, TheLastLifeLostInATickEndsTheGameInsideIt) {
   ASSERT_TRUE(p.Start());
   ASSERT_TRUE(p.Run(100));  // one score tick: the panel knows the score of 500
@@ -103,8 +103,8 @@ TEST_F(DeathTest, TheLastLifeLostInATickEndsTheGameInsideIt) {
   EXPECT_EQ(g.collisionTimer.Enabled(), -1);
 
   ASSERT_TRUE(p.Run(100));
-  EXPECT_EQ(g.lngHighScore, 500);
-  EXPECT_EQ(g.lblHighScore.Caption(), " 500");
+  EXPECT_EQ(g.lngHighScore, 600);
+  EXPECT_EQ(g.lblHighScore.Caption(), " 600");
   EXPECT_EQ(g.lblScore.Caption(), " 0");
 }
 

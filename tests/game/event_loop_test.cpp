@@ -1,6 +1,7 @@
 // The event loop's rules of time, on virtual time.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -92,16 +93,81 @@ TEST_F(EventLoopTest, KeysComeBeforeTicksAndInOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"key38@10", "key40@10", "t@10"}));
 }
 
-TEST_F(EventLoopTest, KeysPressedDuringAPauseAreHandledAfterItInOrder) {
+// Keys pressed during a pause act after it, in order, as far apart as they were pressed but
+// never further than the fastest timer's interval, so the ticks get their turn between them.
+// Keys pressed at one instant stay one burst; once the backlog is worked off, a key acts as
+// it arrives.
+TEST_F(EventLoopTest, KeysPressedDuringAPauseKeepTheirSpacingAfterIt) {
+  struct Case {
+    const char* what;
+    int32_t timer;  // interval of a running timer; 0 for none
+    std::vector<uint64_t> pressed;  // keys 2, 3, ...: times pressed (key 1 at 0 pauses 500 ms)
+    std::vector<uint64_t> handled;
+  };
+  const Case cases[] = {
+      {"no timer: their own gaps", 0, {100, 200, 260}, {500, 600, 660}},
+      {"a 50 ms timer: gaps of at most 50", 50, {100, 200, 260}, {500, 550, 600}},
+      {"pressed at one instant: one burst", 50, {100, 100, 100}, {500, 500, 500}},
+      {"a key after the backlog acts as it arrives", 50, {100, 200, 700}, {500, 550, 700}},
+      {"a key pressed while the backlog is worked off joins it", 50, {100, 200, 520},
+       {500, 550, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessBackend b("/nonexistent");
+    Playfield f;
+    EventLoop l(b, f, "Test");
+    std::vector<uint64_t> handled;
+    l.on_key_down([&](int16_t key, int16_t) {
+      if (key == 1) {
+        l.sleep(500);
+      } else {
+        handled.push_back(b.now_ms());
+      }
+    });
+    if (c.timer > 0) l.add_timer("t", c.timer, [] {}).Enabled(true);
+    b.press(1, 0);
+    for (size_t i = 0; i < c.pressed.size(); ++i) b.press(static_cast<int16_t>(2 + i), c.pressed[i]);
+    l.run_for(1000);
+    EXPECT_EQ(handled, c.handled);
+  }
+}
+
+TEST_F(EventLoopTest, TicksRunBetweenKeysThatWaitedBehindAPause) {
+  Recording("t", 20).Enabled(true);
   loop.on_key_down([this](int16_t key, int16_t) {
     Log("key" + std::to_string(key));
-    if (key == 1) loop.sleep(500);
+    if (key == 1) loop.sleep(100);
   });
   hb.press(1, 0);
-  hb.press(2, 100);
-  hb.press(3, 200);
-  loop.run_for(1000);
-  EXPECT_EQ(log, (std::vector<std::string>{"key1@0", "key2@500", "key3@500"}));
+  hb.press(2, 30);
+  hb.press(3, 70);
+  loop.run_for(150);
+  EXPECT_EQ(log, (std::vector<std::string>{"key1@0", "key2@100", "t@100", "key3@120", "t@120",
+                                           "t@140"}));
+}
+
+// Past the bound the newest waiting key makes room: the last key pressed always acts, and a
+// waiting window close is never displaced.
+TEST_F(EventLoopTest, WaitingKeysAreBoundedAndTheLastOneIsKept) {
+  int handled = 0;
+  int16_t last = 0;
+  loop.on_key_down([&](int16_t key, int16_t) {
+    ++handled;
+    last = key;
+  });
+  const int flood = static_cast<int>(EventLoop::kMaxWaitingKeys) + 5000;
+  for (int i = 0; i < flood; ++i) hb.press(38, 0);
+  hb.press(vk::Escape, 0);
+  loop.run_for(0);
+  EXPECT_EQ(handled, static_cast<int>(EventLoop::kMaxWaitingKeys));
+  EXPECT_EQ(last, vk::Escape);
+
+  std::deque<InputEvent> queue(EventLoop::kMaxWaitingKeys - 1, InputEvent{});
+  EventLoop::keep_waiting(queue, InputEvent{InputEvent::Kind::Close, 0, 0, 5});
+  EventLoop::keep_waiting(queue, InputEvent{InputEvent::Kind::KeyDown, 38, 0, 6});
+  EXPECT_EQ(queue.size(), EventLoop::kMaxWaitingKeys);
+  EXPECT_EQ(queue.back().kind, InputEvent::Kind::Close);
 }
 
 TEST_F(EventLoopTest, DoEventsRunsWaitingKeysAndDueTicksInsideAHandler) {

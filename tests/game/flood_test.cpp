@@ -91,8 +91,11 @@ TEST_F(FloodTest, ThousandsOfRandomKeysNeverBreakTheGame) {
   }
   while (p.hb.now_ms() < t + 10000 && !HasFailure()) RunAndCheck(250);
 
+  // The keys come about 50 a second, twice a held key's repeat: those that wait behind a death
+  // follow at the pace of the fastest tick, and those still waiting when a game ends go with
+  // the start prompt, so far fewer than the 30000 become hops.
   std::map<std::string, int> heard = Heard();
-  EXPECT_GT(heard["Hop.wav"], 2000);
+  EXPECT_GT(heard["Hop.wav"], 500);
   EXPECT_GT(heard["Die.wav"], 50);
   EXPECT_GT(heard["Gameover.wav"], 10);
   EXPECT_GT(pauses_, 1000);
@@ -114,6 +117,9 @@ TEST_F(FloodTest, KeysAroundTheBaysAndLevelChangesNeverBreakTheGame) {
     p.hb.press(vk::Up, now + rng_() % 150);
     for (int k = 0; k < 8; ++k) p.hb.press(RandomKey(), now + rng_() % 2000);
     RunAndCheck(2500);
+    // Keys delayed by a pause follow at their own pace: let the last of them act before the
+    // next frog is put in place.
+    while (g.loop.waiting_keys() > 0 && !HasFailure()) RunAndCheck(100);
   }
 
   std::map<std::string, int> heard = Heard();

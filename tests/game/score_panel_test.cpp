@@ -75,5 +75,43 @@ TEST_F(ScorePanelTest, LifeIconsShowTheSpareLives) {
   }
 }
 
+// Points scored after the panel's last tick of a game still reach the high score, which the
+// next game's first tick shows: the last hop of a game that runs into a car on the last life,
+// and a hop followed at once by Space.
+TEST_F(ScorePanelTest, TheLastPointsOfAGameReachTheHighScore) {
+  struct Case {
+    const char* what;
+    int16_t lives;
+    bool space;  // Space right after the hop; otherwise the hop runs into a car
+    int32_t want_high;
+  };
+  const Case cases[] = {
+      {"the last hop runs into a car: game over", 1, false, 1100},
+      {"Space right after a hop", 4, true, 1100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program q(dir);
+    ASSERT_TRUE(q.Start());
+    frmPondrun& f = q.game;
+    f.lngScore = 1000;
+    ASSERT_TRUE(q.Run(100));  // a panel tick: the high score is 1000
+    ASSERT_EQ(f.lngHighScore, 1000);
+    f.intLives = c.lives;
+    f.roadTimer.Enabled(false);
+    Sprite car = f.imgCar(1);
+    car.Top(5160);
+    car.Left(4200);
+    car.Visible(!c.space);
+    q.hb.press(vk::Up, q.hb.now_ms() + 1);  // just after the tick: 100 points
+    if (c.space) q.hb.press(vk::Space, q.hb.now_ms() + 2);
+    ASSERT_TRUE(q.Run(30));
+    ASSERT_EQ(f.lngScore, 0);  // the next game has begun, before any panel tick
+    ASSERT_TRUE(q.Run(100));
+    EXPECT_EQ(f.lngHighScore, c.want_high);
+    EXPECT_EQ(f.lblHighScore.Caption(), " " + std::to_string(c.want_high));
+  }
+}
+
 }  // namespace
 }  // namespace pondrun::testing

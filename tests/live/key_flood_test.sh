@@ -2,8 +2,9 @@
 # A flood of keys through the real program: thousands of random key-downs (arrows, Space and
 # letters, never Q or Esc), singly, in bursts that wait while the program is stopped, and held
 # down so that the keyboard repeats them; while the game plays, during the death and game-over
-# pauses, and while the start prompt is open. Afterwards the program is alive, answers, and
-# Esc ends it with status 0.
+# pauses, and while the start prompt is open. Afterwards the program is alive and answers; a
+# last flood waits while the program is stopped, and the Esc behind it ends the program soon,
+# with status 0.
 #   key_flood_test.sh PATH/TO/pondrun
 # The keys are random but repeatable: PONDRUN_FLOOD_SEED picks them (default 2024).
 set -u
@@ -203,5 +204,34 @@ moving && ok "the traffic moves" || fail "the traffic does not move after the pr
 keys Left
 sleep 0.5
 expect_lime "$(shot last-hop)" $((START_X - 40)) "$START_Y" "$POSE_LIME" "a hop left still moves the frog"
-quit_with_esc
+
+# 3. A flood that waits while the program is stopped, as behind a busy or swapped-out game,
+# then Esc. Taking the keys in costs time in proportion to their number and the waiting keys
+# are bounded, so Esc ends the program soon after the program goes on. Only keys that cannot
+# kill the frog on the start strip (Left, Right, Down, letters), so that no death pause stands
+# in Esc's way. The goal is half a second; the limit here is generous for loaded machines and
+# the sanitizers (pondrun_flood_probe reports the curve).
+harmless=(Left Right Down a e k m s z)
+FLOOD=${PONDRUN_FLOOD_KEYS:-20000}
+freeze
+for ((n = 0; n < FLOOD; n += 500)); do
+  batch=()
+  for ((i = 0; i < 500; i++)); do batch+=("${harmless[RANDOM % ${#harmless[@]}]}"); done
+  keys "${batch[@]}"
+done
+keys Escape
+xdo getwindowname "$GAME_WIN" >/dev/null  # the X server has every key
+start=$(date +%s%N)
+kill -CONT "$GAME_PID"
+if wait_exit 30; then
+  took=$((($(date +%s%N) - start) / 1000000))
+  echo "Esc after $FLOOD waiting keys ended the program in $took ms (polled every 100 ms)"
+  [ "$took" -le 5000 ] && ok "Esc after a flood of $FLOOD keys was honoured within 5 s" ||
+    fail "Esc after a flood of $FLOOD keys took $took ms"
+  [ "$EXIT_STATUS" -eq 0 ] && ok "the program ended with status 0" ||
+    fail "the program ended with status $EXIT_STATUS"
+else
+  fail "the program did not end within 30 s of Esc after a flood of $FLOOD keys"
+fi
+check_no_sanitizer_report
 live_finish

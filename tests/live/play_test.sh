@@ -152,24 +152,22 @@ settle_in_bay() {
   done
 }
 
-# A held Up key: one key-down, then the keyboard's repeats, each one more hop. Deaths in the road
-# do not stop the count: repeats that wait through the death pause become hops after it.
-hold_up_then_space() {
+# A held arrow key keeps hopping: Left held on the start strip, where nothing can kill the frog,
+# takes it from the start square to the left edge in seven hops of one point each. (Up held
+# through the traffic meets the cars, as it should.) Then Space starts a new game.
+hold_left_then_space() {
   local i got s
   calibrate_digits || return
   keys space
   [ "$(wait_score 0 5)" = 0 ] || fail "after Space the score does not read 0"
   xdotool windowfocus --sync "$GAME_WIN"
-  xdotool keydown Up
+  xdotool keydown Left
   sleep 1.5
-  xdotool keyup Up
-  for i in $(seq 1 60); do
-    got=$(read_score "$(shot held 0 0 601 33)")
-    [[ "$got" =~ ^[0-9]+$ ]] && [ "$got" -ge 300 ] && break
-    sleep 0.3
-  done
-  [[ "$got" =~ ^[0-9]+$ ]] && [ "$got" -ge 300 ] && ok "holding Up hopped again and again: score $got" ||
-    fail "holding Up for 1.5 s: the score reads '$got', wanted at least 300"
+  xdotool keyup Left
+  got=$(wait_score 7 10)
+  [ "$got" = 7 ] && ok "holding Left hopped again and again, to the left edge: score 7" ||
+    fail "holding Left for 1.5 s: the score reads '$got', wanted 7"
+  expect_lime "$(shot held)" 0 "$START_Y" "$POSE_LIME" "the frog stands at the left edge"
   keys space
   got=$(wait_score 0 15)
   [ "$got" = 0 ] && ok "Space: a new game, the score reads 0" ||
@@ -200,7 +198,7 @@ case "$case_name" in
     ;;
   hold-space-esc)
     start_game
-    hold_up_then_space
+    hold_left_then_space
     quit_with_esc
     ;;
   no-wave-files | no-audio-device)

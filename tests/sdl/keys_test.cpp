@@ -29,12 +29,31 @@ TEST(SdlKeys, KnownKeysGetTheirVirtualKeyNumbers) {
 }
 
 TEST(SdlKeys, KeysWithoutANumberAreSkipped) {
-  // Neighbours of the mapped ranges, capital letters (SDL never sends them), the number pad,
-  // punctuation and keys past F12.
-  const SDL_Keycode unknown[] = {SDLK_F13,  SDLK_KP_8,   SDLK_KP_4, SDLK_DELETE, SDLK_COMMA,
+  // Neighbours of the mapped ranges, capital letters (SDL never sends them), the number pad's
+  // digits with NumLock on, punctuation and keys past F12.
+  const SDL_Keycode unknown[] = {SDLK_F13,  SDLK_KP_5,   SDLK_KP_0, SDLK_DELETE, SDLK_COMMA,
                                  SDLK_MINUS, SDLK_SLASH, 'A',       'Z',         '[',
                                  '`',        '{',        SDLK_CAPSLOCK, SDLK_LGUI, SDLK_UNKNOWN};
   for (SDL_Keycode key : unknown) EXPECT_EQ(virtual_key(key), 0) << key;
+  for (SDL_Keycode key : {SDLK_KP_8, SDLK_KP_2, SDLK_KP_4, SDLK_KP_6, SDLK_KP_5}) {
+    EXPECT_EQ(virtual_key(key, KMOD_NUM), 0) << SDL_GetKeyName(key);
+  }
+}
+
+// With NumLock off the number pad's arrows are arrows, whatever else is held.
+TEST(SdlKeys, NumberPadArrowsWithNumLockOff) {
+  struct Case {
+    SDL_Keycode key;
+    uint16_t mod;
+    int16_t vk;
+  };
+  const Case cases[] = {
+      {SDLK_KP_8, KMOD_NONE, vk::Up},     {SDLK_KP_2, KMOD_NONE, vk::Down},
+      {SDLK_KP_4, KMOD_NONE, vk::Left},   {SDLK_KP_6, KMOD_NONE, vk::Right},
+      {SDLK_KP_8, KMOD_LSHIFT, vk::Up},   {SDLK_KP_4, KMOD_CAPS | KMOD_LCTRL, vk::Left},
+      {SDLK_UP, KMOD_NUM, vk::Up},        {SDLK_KP_ENTER, KMOD_NUM, 13},
+  };
+  for (const Case& c : cases) EXPECT_EQ(virtual_key(c.key, c.mod), c.vk) << SDL_GetKeyName(c.key);
 }
 
 TEST(SdlKeys, ShiftStateAddsShiftCtrlAlt) {

@@ -262,6 +262,7 @@ void Referee::prompt_opening() {
 void Referee::start_new_game() {
   if (hop_.kind >= 0) fail("a new game in the middle of a hop");
   mix_changed_ = true;
+  ledger_.high = std::max(ledger_.high, ledger_.score);  // the ending game's points count
   ledger_.score = 0;
   ledger_.lives = 4;
   ledger_.level = 0;
@@ -341,7 +342,7 @@ void Referee::check_counters() {
   if (g.intLevel != ledger_.level) fail("level " + num(g.intLevel) + ", ledger " +
                                         num(ledger_.level));
   if (g.lngHighScore != ledger_.high) {
-    fail("high score " + num(g.lngHighScore) + ", but the best score a panel tick saw is " +
+    fail("high score " + num(g.lngHighScore) + ", but the best score of the run is " +
          num(ledger_.high));
   }
   if (g.intBonusLevels != static_cast<int16_t>(tally_.levels % 3)) {

@@ -81,7 +81,9 @@ void Soak::plant_now() {
     case Fault::SecondRide:
       g.intOnLog[3] = -1;
       g.intOnLog[7] = -1;
-      break;
+      // Planted again at every step, as a rule that keeps breaking would: a hop that comes
+      // first clears every ride flag before anything is looked at.
+      return;
     case Fault::OffRow:
       frog.Top(frog.Top() - 300);
       break;

@@ -19,14 +19,14 @@ HeadlessBackend::HeadlessBackend(std::string program_dir, uint32_t seed)
     : dir_(std::move(program_dir)), rng_(seed) {}
 
 void HeadlessBackend::press(int16_t key, uint64_t at, int16_t shift) {
-  Scripted s{at, InputEvent{InputEvent::Kind::KeyDown, key, shift}};
+  Scripted s{at, InputEvent{InputEvent::Kind::KeyDown, key, shift, at}};
   auto pos = std::upper_bound(script_.begin(), script_.end(), at,
                               [](uint64_t t, const Scripted& e) { return t < e.at; });
   script_.insert(pos, s);
 }
 
 void HeadlessBackend::close_window(uint64_t at) {
-  Scripted s{at, InputEvent{InputEvent::Kind::Close, 0, 0}};
+  Scripted s{at, InputEvent{InputEvent::Kind::Close, 0, 0, at}};
   auto pos = std::upper_bound(script_.begin(), script_.end(), at,
                               [](uint64_t t, const Scripted& e) { return t < e.at; });
   script_.insert(pos, s);

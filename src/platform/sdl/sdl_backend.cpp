@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/event_loop.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_prompt.h"
@@ -170,6 +172,12 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
 
     // Keys sent to one window in particular: SDL's raw X events tell which (see translate).
     if (std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    x11::ignore_key_releases(window_);
+    thread_ = SDL_ThreadID();
+    if (const uint32_t type = SDL_RegisterEvents(1); type != static_cast<uint32_t>(-1)) {
+      wake_type_ = type;
+    }
+    SDL_SetEventFilter(file_event, this);
   } catch (...) {
     shutdown();
     throw;
@@ -183,6 +191,8 @@ void SdlBackend::shutdown() {
   if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler == hang_up_as_terminate) {
     signal(SIGHUP, SIG_DFL);  // SDL's own handlers go with SDL
   }
+  SDL_SetEventFilter(nullptr, nullptr);
+  pads_.reset();
   prompt_.reset();
   sound_.reset();
   view_.reset();
@@ -226,6 +236,7 @@ bool SdlBackend::to_prompt(const SDL_Event& e) {
 }
 
 bool SdlBackend::translate(const SDL_Event& e) {
+  if (e.type == wake_type_) return true;  // a key filed as SDL read it (file_event)
   switch (e.type) {
     case SDL_SYSWMEVENT:
       if (const uint64_t w = x11::key_window(e)) key_x_window_ = w;
@@ -237,29 +248,39 @@ bool SdlBackend::translate(const SDL_Event& e) {
       // The window's own keys never reach the game.
       if (window_key(e.key)) return false;
       if (e.type == SDL_KEYUP) return false;
-      const int16_t key = virtual_key(e.key.keysym.sym);
+      const int16_t key = virtual_key(e.key.keysym.sym, e.key.keysym.mod);
       if (key == 0) return false;
-      pending_.push_back({InputEvent::Kind::KeyDown, key, shift_state(e.key.keysym.mod)});
+      EventLoop::keep_waiting(pending_, {InputEvent::Kind::KeyDown, key,
+                                         shift_state(e.key.keysym.mod), arrival(e.key.timestamp)});
       return true;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      return from_gamepad(e);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       return prompt_->id() != 0 && e.button.windowID == prompt_->id() && to_prompt(e);
     case SDL_QUIT:
-      pending_.push_back({InputEvent::Kind::Close, 0, 0});
+      EventLoop::keep_waiting(pending_, {InputEvent::Kind::Close, 0, 0, arrival(e.quit.timestamp)});
       return true;
     case SDL_WINDOWEVENT:
       if (prompt_->id() != 0 && e.window.windowID == prompt_->id()) return to_prompt(e);
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        pending_.push_back({InputEvent::Kind::Close, 0, 0});
+        EventLoop::keep_waiting(pending_,
+                                {InputEvent::Kind::Close, 0, 0, arrival(e.window.timestamp)});
         return true;
       }
-      // An uncovered window has lost its pixels, a resized one has new ones: draw them all.
+      // An uncovered window has lost its pixels, a resized one has new ones: draw them all
+      // (after a pause, which draws nothing).
       if ((e.window.event == SDL_WINDOWEVENT_EXPOSED ||
            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
           last_field_) {
         view_->redraw_all();
-        present(*last_field_);
+        exposed_ = sleeping_;
+        if (!sleeping_) present(*last_field_);
       }
       return false;
     default:
@@ -267,35 +288,92 @@ bool SdlBackend::translate(const SDL_Event& e) {
   }
 }
 
+uint64_t SdlBackend::arrival(uint32_t stamp) {
+  const uint64_t now = now_ms();
+  const uint32_t age = static_cast<uint32_t>(now) - stamp;  // modulo 2^32, as SDL counts
+  return age <= now ? now - age : 0;
+}
+
+bool SdlBackend::from_gamepad(const SDL_Event& e) {
+  if (!pads_) return false;
+  const int answer = pads_->handle(e, arrival(e.common.timestamp), pending_);
+  if (answer != 0 && box_open_ && prompt_->is_open()) {
+    // A and Start answer the message box as its Return key does, on release.
+    SDL_KeyboardEvent key{};
+    key.type = answer > 0 ? SDL_KEYDOWN : SDL_KEYUP;
+    key.state = answer > 0 ? SDL_PRESSED : SDL_RELEASED;
+    key.windowID = prompt_->id();
+    key.keysym.sym = SDLK_RETURN;
+    key.keysym.scancode = SDL_SCANCODE_RETURN;
+    prompt_->key(key);
+  }
+  return e.type != SDL_CONTROLLERAXISMOTION;
+}
+
+int SDLCALL SdlBackend::file_event(void* backend, SDL_Event* e) {
+  auto* self = static_cast<SdlBackend*>(backend);
+  if (e->type != SDL_SYSWMEVENT && e->type != SDL_KEYDOWN && e->type != SDL_KEYUP) return 1;
+  if (SDL_ThreadID() != self->thread_ || self->box_open_) return 1;
+  if (!self->translate(*e) || self->wake_queued_) return 0;
+  // One plain event stays in SDL's queue in the key's place, so that a wait ends at the key.
+  self->wake_queued_ = true;
+  e->type = self->wake_type_;
+  return 1;
+}
+
 bool SdlBackend::pump() {
+  if (!sleeping_ && std::exchange(exposed_, false) && last_field_) present(*last_field_);
+  // Taken in batches: one call per event would make SDL pump the display for each of them.
+  pumped_at_ = now_ms();
+  const size_t waiting = pending_.size();
+  SDL_PumpEvents();
   bool wake = false;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) wake = translate(e) || wake;
-  return wake;
+  SDL_Event batch[64];
+  int n = 0;
+  while ((n = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+    for (int i = 0; i < n; ++i) wake = translate(batch[i]) || wake;
+  }
+  wake_queued_ = false;
+  if (pads_) pads_->repeat(now_ms(), pending_);
+  // Keys filed as SDL read them, and repeats, wake a wait too.
+  return wake || pending_.size() != waiting;
 }
 
 void SdlBackend::wait_until(uint64_t deadline_ms) {
-  if (pump() || !pending_.empty() || (box_open_ && prompt_->answered())) return;
   while (true) {
+    if (pump() || !pending_.empty() || (box_open_ && prompt_->answered())) return;
     const uint64_t now = now_ms();
     if (now >= deadline_ms) return;
-    // Whole milliseconds and a check of the clock after every wake-up: never early.
-    const uint64_t left = deadline_ms - now;
-    const int timeout = static_cast<int>(std::min<uint64_t>(left, 60'000));
+    // Whole milliseconds and a check of the clock after every wake-up: never early. A held
+    // gamepad direction wakes the wait when it repeats.
+    const uint64_t until = pads_ ? std::min(deadline_ms, pads_->next_repeat()) : deadline_ms;
+    const int timeout = static_cast<int>(std::min<uint64_t>(until > now ? until - now : 0, 60'000));
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, timeout)) continue;
-    const bool wake = translate(e);
-    if (pump() || wake) return;
+    if (SDL_WaitEventTimeout(&e, timeout) && translate(e)) return;
   }
 }
 
 void SdlBackend::take_input(std::vector<InputEvent>& out) {
-  pump();
+  // A chain of hops asks for input after every hop: the display is read at most once a
+  // millisecond, the resolution of the keys' time stamps.
+  if (now_ms() != pumped_at_) pump();
   out.insert(out.end(), pending_.begin(), pending_.end());
   pending_.clear();
 }
 
-void SdlBackend::sleep_ms(uint32_t ms) { SDL_Delay(ms); }
+void SdlBackend::sleep_ms(uint32_t ms) {
+  // Nothing is handled during the pause, but input keeps being taken in every few
+  // milliseconds: each key keeps the time it really arrived, and none piles up in the display
+  // connection.
+  constexpr uint64_t kIntakeMs = 10;
+  const uint64_t end = now_ms() + ms;
+  sleeping_ = true;
+  for (uint64_t now = now_ms(); now < end; now = now_ms()) {
+    SDL_Delay(static_cast<uint32_t>(std::min(end - now, kIntakeMs)));
+    pump();
+  }
+  sleeping_ = false;
+}
 
 // --- window and drawing --------------------------------------------------------------------
 
@@ -374,8 +452,10 @@ void SdlBackend::open_message_box(const std::string& title, const std::string& t
   const bool shown = SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
   prompt_->open(title, text, font, shown ? window_ : nullptr, unit);
   key_x_window_ = 0;
-  // The sound device opens while the first box is on screen, not before it is shown.
+  // The sound device opens, and gamepads are looked for, while the first box is on screen,
+  // not before it is shown.
   sound();
+  if (!pads_) pads_ = std::make_unique<SdlGamepads>();
 }
 
 bool SdlBackend::message_box_closed(int32_t& result) {

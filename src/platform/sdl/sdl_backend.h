@@ -20,6 +20,7 @@
 namespace pondrun {
 
 class FontCache;
+class SdlGamepads;
 class SdlPrompt;
 class SdlSound;
 class SdlView;
@@ -56,6 +57,8 @@ class SdlBackend : public Backend {
   bool full_screen() const;
   // The open message box; nullptr when none is open.
   const SdlPrompt* prompt() const;
+  // The gamepads, once the first message box has been shown; nullptr before.
+  const SdlGamepads* gamepads() const { return pads_.get(); }
 
   uint64_t now_ms() override;
   void wait_until(uint64_t deadline_ms) override;
@@ -73,9 +76,19 @@ class SdlBackend : public Backend {
 
  private:
   void shutdown();
-  // Moves SDL's waiting events into pending_; true when one of them should end a wait.
+  // Moves SDL's waiting events into pending_, many at a time; true when one of them should
+  // end a wait.
   bool pump();
   bool translate(const SDL_Event& e);
+  // SDL's event filter: files the game window's keys into pending_ as SDL reads them, so that
+  // SDL's own queue (65,535 events, the newest dropped when it is full) never fills with them
+  // and an Esc after a flood is never lost. Only on the thread that pumps, and only while no
+  // message box is open; everything else is queued as usual.
+  static int SDLCALL file_event(void* backend, SDL_Event* e);
+  // A gamepad's event: keys to pending_, A and Start to the open message box.
+  bool from_gamepad(const SDL_Event& e);
+  // The time on now_ms()'s clock of an SDL event time stamp (32-bit milliseconds).
+  uint64_t arrival(uint32_t stamp);
   // Passes an event of the message box's window to it; true when that answered it.
   bool to_prompt(const SDL_Event& e);
   bool typed_into_prompt(const SDL_KeyboardEvent& e);
@@ -95,7 +108,14 @@ class SdlBackend : public Backend {
   bool fonts_found_ = false;  // the first frame has been drawn, with every label's font
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<SdlSound> sound_;
-  std::deque<InputEvent> pending_;
+  std::unique_ptr<SdlGamepads> pads_;  // looked for once the first message box is shown
+  std::deque<InputEvent> pending_;     // at most EventLoop::kMaxWaitingKeys
+  SDL_threadID thread_ = 0;            // the thread that pumps SDL's events
+  uint32_t wake_type_ = SDL_USEREVENT; // a plain event left in a filed key's place, to end waits
+  bool wake_queued_ = false;           // one is in SDL's queue since the last pump
+  uint64_t pumped_at_ = 0;             // when SDL last read the display, for take_input
+  bool sleeping_ = false;              // in a blocking pause: input is only taken in
+  bool exposed_ = false;               // the window was uncovered during a pause
   const Playfield* last_field_ = nullptr;  // redrawn when the window is exposed
   std::map<std::string, Picture> picture_ids_;
   std::mt19937 rng_;

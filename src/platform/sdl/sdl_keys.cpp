@@ -38,7 +38,16 @@ constexpr std::array<KeyRange, 19> kKeys{{
 
 }  // namespace
 
-int16_t virtual_key(SDL_Keycode key) {
+int16_t virtual_key(SDL_Keycode key, uint16_t mod) {
+  if (!(mod & KMOD_NUM)) {
+    switch (key) {
+      case SDLK_KP_8: return 38;
+      case SDLK_KP_2: return 40;
+      case SDLK_KP_4: return 37;
+      case SDLK_KP_6: return 39;
+      default: break;
+    }
+  }
   for (const KeyRange& r : kKeys) {
     if (key >= r.first && key <= r.last) return static_cast<int16_t>(r.vk_first + (key - r.first));
   }

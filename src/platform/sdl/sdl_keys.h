@@ -7,8 +7,9 @@
 
 namespace pondrun {
 
-// The virtual-key number of an SDL key, or 0 for a key the game has no number for.
-int16_t virtual_key(SDL_Keycode key);
+// The virtual-key number of an SDL key pressed with the modifier flags mod, or 0 for a key the
+// game has no number for. With NumLock off the number pad's 8, 2, 4 and 6 are the arrows.
+int16_t virtual_key(SDL_Keycode key, uint16_t mod = KMOD_NONE);
 
 // The shift state of SDL modifier flags: 1 shift, 2 ctrl, 4 alt, added together.
 int16_t shift_state(uint16_t mod);

@@ -66,6 +66,16 @@ bool direct_rendering(SDL_Window* window) {
   return false;
 }
 
+void ignore_key_releases(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!wm_info(window, info)) return;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return;
+  XSelectInput(info.info.x11.display, info.info.x11.window,
+               attributes.your_event_mask & ~KeyReleaseMask);
+  XFlush(info.info.x11.display);
+}
+
 void mark_as_dialog(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!wm_info(window, info)) return;

@@ -26,6 +26,12 @@ bool without_window_manager(SDL_Window* window);
 // draws. Cheap: it asks the server, it loads no OpenGL. False on other drivers and on Xvfb.
 bool direct_rendering(SDL_Window* window);
 
+// Stops the X server from sending key releases to the window. The game reads key presses
+// only, and SDL looks through every event waiting in Xlib's queue for each release it reads
+// (to tell a held key's repeats apart): with thousands of keys waiting that search made taking
+// them cost the square of their number.
+void ignore_key_releases(SDL_Window* window);
+
 // Sets _NET_WM_WINDOW_TYPE to _NET_WM_WINDOW_TYPE_DIALOG. Call before the window is shown.
 void mark_as_dialog(SDL_Window* window);
 

@@ -1,0 +1,275 @@
+// Input of the backend on the private X server the test runner starts: real X keys keep the
+// time they arrived through a blocking pause, a flood keeps its last key, and gamepads (SDL's
+// virtual joystick, no hardware needed) hop, repeat, answer the prompt and reach the game as
+// the keyboard's key codes.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/event_loop.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_gamepad.h"
+#include "test_files.h"
+
+// Last: Xlib's macros (None, Bool, Status, ...) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace pondrun {
+namespace {
+
+class SdlInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The virtual pad's events count even when the test's window has no keyboard focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    backend_ = std::make_unique<SdlBackend>("Pondrun input test", dir_.file("no-icon.bmp"));
+    backend_->show_window(field_);
+    backend_->present(field_);
+    settle();
+  }
+  // Waits a little and drops whatever input that brought.
+  void settle() {
+    backend_->sleep_ms(100);
+    std::vector<InputEvent> in;
+    backend_->take_input(in);
+  }
+  // The keys taken from the backend, after letting ms milliseconds pass.
+  std::vector<int16_t> keys_after(uint32_t ms) {
+    const uint64_t until = backend_->now_ms() + ms;
+    while (backend_->now_ms() < until) backend_->wait_until(until);
+    std::vector<InputEvent> in;
+    backend_->take_input(in);
+    std::vector<int16_t> keys;
+    for (const InputEvent& e : in) keys.push_back(e.key);
+    return keys;
+  }
+
+  test::ScratchDir dir_;
+  Playfield field_;
+  std::unique_ptr<SdlBackend> backend_;
+};
+
+// Real key presses through the XTest extension, from the library xdotool uses.
+class XKeys {
+ public:
+  XKeys() {
+    display_ = XOpenDisplay(nullptr);
+    if (void* lib = dlopen("libXtst.so.6", RTLD_NOW)) {
+      fake_ = reinterpret_cast<FakeKey>(dlsym(lib, "XTestFakeKeyEvent"));
+    }
+  }
+  ~XKeys() {
+    if (display_) XCloseDisplay(display_);
+  }
+  bool ok() const { return display_ && fake_; }
+  // Presses and releases a key; with sync, waits until the X server has taken it.
+  void tap(KeySym key, bool sync = true) {
+    const unsigned code = XKeysymToKeycode(display_, key);
+    fake_(display_, code, True, 0);
+    fake_(display_, code, False, 0);
+    if (sync) XSync(display_, False);
+  }
+
+ private:
+  using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
+  Display* display_ = nullptr;
+  FakeKey fake_ = nullptr;
+};
+
+// Keys pressed during a pause wait for after it, each with the time it really arrived, so the
+// event loop can keep their spacing.
+TEST_F(SdlInputTest, KeysPressedDuringAPauseKeepTheTimeTheyArrived) {
+  XKeys x;
+  if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
+  const uint64_t start = backend_->now_ms();
+  std::thread presser([&x] {
+    SDL_Delay(100);
+    x.tap(XK_Left);
+    SDL_Delay(200);
+    x.tap(XK_KP_Up);  // the number pad's 8 with NumLock off
+  });
+  backend_->sleep_ms(500);
+  presser.join();
+  const uint64_t end = backend_->now_ms();
+  std::vector<InputEvent> in;
+  backend_->take_input(in);
+  ASSERT_EQ(in.size(), 2u);
+  EXPECT_EQ(in[0].key, vk::Left);
+  EXPECT_EQ(in[1].key, vk::Up);
+  EXPECT_GE(in[0].at, start + 90);
+  EXPECT_GE(in[1].at, in[0].at + 150);  // as far apart as they were pressed
+  EXPECT_LT(in[1].at, end - 100);       // not stamped when the pause ended
+}
+
+// A real key ends a wait long before its deadline, though the backend files it as SDL reads it.
+TEST_F(SdlInputTest, AKeyEndsAWait) {
+  XKeys x;
+  if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
+  std::thread presser([&x] {
+    SDL_Delay(100);
+    x.tap(XK_Down);
+  });
+  const uint64_t start = backend_->now_ms();
+  backend_->wait_until(start + 10000);
+  const uint64_t waited = backend_->now_ms() - start;
+  presser.join();
+  EXPECT_LT(waited, 5000u);
+  std::vector<InputEvent> in;
+  backend_->take_input(in);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].key, vk::Down);
+}
+
+// More keys than may wait: the newest waiting one makes room, so the last key pressed, an Esc
+// after a flood, is still there. Also past the 65,535 events SDL's own queue holds, which two
+// events per X key (the key and its raw X event) would fill at 32,768 keys.
+TEST_F(SdlInputTest, AFloodKeepsItsLastKey) {
+  XKeys x;
+  if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
+  for (int flood : {static_cast<int>(EventLoop::kMaxWaitingKeys) + 2000, 40000}) {
+    SCOPED_TRACE(flood);
+    for (int i = 0; i < flood; ++i) x.tap(i % 2 ? XK_Left : XK_a, i % 1000 == 999);
+    x.tap(XK_Escape, true);
+    // The display hands the keys over as fast as they are read: take them until the Esc.
+    std::vector<InputEvent> in;
+    for (int tries = 0; tries < 1000 && (in.empty() || in.back().key != vk::Escape); ++tries) {
+      const size_t before = in.size();
+      backend_->wait_until(backend_->now_ms() + 10);
+      backend_->take_input(in);
+      ASSERT_LE(in.size() - before, EventLoop::kMaxWaitingKeys);
+    }
+    ASSERT_GE(in.size(), EventLoop::kMaxWaitingKeys);
+    EXPECT_LE(in.size(), static_cast<size_t>(flood) + 1);
+    EXPECT_EQ(in.front().key, 65);
+    EXPECT_EQ(in[1].key, vk::Left);
+    EXPECT_EQ(in.back().key, vk::Escape);
+  }
+}
+
+class SdlGamepadTest : public SdlInputTest {
+ protected:
+  void SetUp() override {
+    SdlInputTest::SetUp();
+    // Gamepads are looked for once the first message box is shown.
+    backend_->open_message_box("Pondrun input test", "Hazır mısınız?");
+    device_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                        SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device_, 0) << SDL_GetError();
+    pad_ = SDL_JoystickOpen(device_);
+    ASSERT_NE(pad_, nullptr) << SDL_GetError();
+    for (int i = 0; i < 50 && backend_->gamepads()->count() == 0; ++i) keys_after(10);
+    ASSERT_EQ(backend_->gamepads()->count(), 1u);
+  }
+  void TearDown() override {
+    if (pad_) SDL_JoystickClose(pad_);
+    if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
+  }
+  void button(SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(pad_, b, down ? 1 : 0);
+  }
+  // Presses and releases buttons in the order given (the first pressed is released last), and
+  // returns the keys they gave.
+  std::vector<int16_t> chord(std::vector<SDL_GameControllerButton> buttons) {
+    std::vector<int16_t> keys;
+    for (auto b : buttons) {
+      button(b, true);
+      for (int16_t k : keys_after(20)) keys.push_back(k);
+    }
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) button(*it, false);
+    for (int16_t k : keys_after(20)) keys.push_back(k);
+    return keys;
+  }
+
+  int device_ = -1;
+  SDL_Joystick* pad_ = nullptr;
+};
+
+TEST_F(SdlGamepadTest, ButtonsAnswerThePromptAndReachTheGameAsKeys) {
+  // A answers the prompt on release, and gives the game no key.
+  int32_t result = 0;
+  EXPECT_FALSE(backend_->message_box_closed(result));
+  EXPECT_TRUE(chord({SDL_CONTROLLER_BUTTON_A}).empty());
+  EXPECT_TRUE(backend_->message_box_closed(result));
+  EXPECT_EQ(result, 1);
+  // So does Start, on the next prompt.
+  backend_->open_message_box("Pondrun input test", "Yine?");
+  EXPECT_TRUE(chord({SDL_CONTROLLER_BUTTON_START}).empty());
+  EXPECT_TRUE(backend_->message_box_closed(result));
+
+  struct Case {
+    const char* what;
+    std::vector<SDL_GameControllerButton> buttons;
+    std::vector<int16_t> keys;
+  };
+  const Case cases[] = {
+      {"d-pad up", {SDL_CONTROLLER_BUTTON_DPAD_UP}, {vk::Up}},
+      {"d-pad down", {SDL_CONTROLLER_BUTTON_DPAD_DOWN}, {vk::Down}},
+      {"d-pad left", {SDL_CONTROLLER_BUTTON_DPAD_LEFT}, {vk::Left}},
+      {"d-pad right", {SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, {vk::Right}},
+      {"Back held, Start: a new game", {SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START},
+       {vk::Space}},
+      {"Back held, B: quit", {SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_B}, {vk::Escape}},
+      {"Start alone does nothing in play", {SDL_CONTROLLER_BUTTON_START}, {}},
+      {"B alone does nothing", {SDL_CONTROLLER_BUTTON_B}, {}},
+      {"Back alone does nothing", {SDL_CONTROLLER_BUTTON_BACK}, {}},
+      {"Start first, then Back: nothing", {SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(chord(c.buttons), c.keys);
+  }
+}
+
+// A held direction repeats like a held key, and stops when let go; the left stick hops too,
+// once it leans past its dead zone.
+TEST_F(SdlGamepadTest, HeldDirectionsRepeatAndTheStickHops) {
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  const uint32_t held = SdlGamepads::kRepeatDelayMs + 4 * SdlGamepads::kRepeatMs + 20;
+  const std::vector<int16_t> repeated = keys_after(held);
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  ASSERT_GE(repeated.size(), 4u);
+  EXPECT_LE(repeated.size(), 8u);  // a loaded machine may let a little more time pass
+  for (int16_t k : repeated) EXPECT_EQ(k, vk::Left);
+  EXPECT_TRUE(keys_after(SdlGamepads::kRepeatDelayMs + 100).empty());
+
+  struct Lean {
+    SDL_GameControllerAxis axis;
+    int16_t value;
+    std::vector<int16_t> keys;
+  };
+  const Lean leans[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, 32767, {vk::Right}},
+      {SDL_CONTROLLER_AXIS_LEFTX, 0, {}},
+      {SDL_CONTROLLER_AXIS_LEFTY, -32768, {vk::Up}},
+      {SDL_CONTROLLER_AXIS_LEFTY, 0, {}},
+      {SDL_CONTROLLER_AXIS_LEFTY, 30000, {vk::Down}},
+      {SDL_CONTROLLER_AXIS_LEFTY, 0, {}},
+      {SDL_CONTROLLER_AXIS_LEFTX, -8000, {}},  // inside the dead zone
+      {SDL_CONTROLLER_AXIS_LEFTX, -20000, {vk::Left}},
+      {SDL_CONTROLLER_AXIS_LEFTX, 0, {}},
+  };
+  for (const Lean& l : leans) {
+    SCOPED_TRACE(l.value);
+    SDL_JoystickSetVirtualAxis(pad_, l.axis, l.value);
+    EXPECT_EQ(keys_after(30), l.keys);
+  }
+
+  // Pulled out while held: nothing repeats any more.
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  EXPECT_EQ(keys_after(30), std::vector<int16_t>{vk::Up});
+  SDL_JoystickClose(pad_);
+  pad_ = nullptr;
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device_), 0);
+  device_ = -1;
+  EXPECT_TRUE(keys_after(SdlGamepads::kRepeatDelayMs + 100).empty());
+  EXPECT_EQ(backend_->gamepads()->count(), 0u);
+}
+
+}  // namespace
+}  // namespace pondrun
