@@ -67,12 +67,19 @@ class XKeys {
     if (display_) XCloseDisplay(display_);
   }
   bool ok() const { return display_ && fake_; }
+  void press(KeySym key, bool down) { fake_(display_, XKeysymToKeycode(display_, key), down, 0); }
   // Presses and releases a key; with sync, waits until the X server has taken it.
   void tap(KeySym key, bool sync = true) {
-    const unsigned code = XKeysymToKeycode(display_, key);
-    fake_(display_, code, True, 0);
-    fake_(display_, code, False, 0);
+    press(key, true);
+    press(key, false);
     if (sync) XSync(display_, False);
+  }
+  // A key with a modifier held: the modifier goes down first and up last.
+  void tap_with(KeySym modifier, KeySym key) {
+    press(modifier, true);
+    tap(key, false);
+    press(modifier, false);
+    XSync(display_, False);
   }
 
  private:
@@ -104,6 +111,29 @@ TEST_F(SdlInputTest, KeysPressedDuringAPauseKeepTheTimeTheyArrived) {
   EXPECT_GE(in[0].at, start + 90);
   EXPECT_GE(in[1].at, in[0].at + 150);  // as far apart as they were pressed
   EXPECT_LT(in[1].at, end - 100);       // not stamped when the pause ended
+}
+
+// Real keys for the window itself: the game window takes no key releases from X, so SDL sees
+// neither F11 nor Alt let go. Each press of F11 still toggles full screen, and Enter after a
+// released Alt is the game's own key.
+TEST_F(SdlInputTest, RealWindowKeysToggleEachPressAndAltIsNotLeftHeld) {
+  XKeys x;
+  if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
+  const auto full_after_key = [&](auto press) {
+    press();
+    SDL_Delay(800);  // later than a held key's first repeat would come
+    // Alt itself may reach the game (which ignores it); F11 and the Enter never do.
+    for (int16_t key : keys_after(200)) EXPECT_EQ(key, 18);
+    return backend_->full_screen();
+  };
+  EXPECT_TRUE(full_after_key([&] { x.tap(XK_F11); }));
+  EXPECT_FALSE(full_after_key([&] { x.tap(XK_F11); }));
+  EXPECT_TRUE(full_after_key([&] { x.tap_with(XK_Alt_L, XK_Return); }));
+  EXPECT_FALSE(full_after_key([&] { x.tap_with(XK_Alt_L, XK_Return); }));
+  x.tap(XK_Alt_L);
+  x.tap(XK_Return);
+  EXPECT_EQ(keys_after(300), (std::vector<int16_t>{18, 13}));
+  EXPECT_FALSE(backend_->full_screen());
 }
 
 // A real key ends a wait long before its deadline, though the backend files it as SDL reads it.

@@ -239,7 +239,10 @@ bool SdlBackend::translate(const SDL_Event& e) {
   if (e.type == wake_type_) return true;  // a key filed as SDL read it (file_event)
   switch (e.type) {
     case SDL_SYSWMEVENT:
-      if (const uint64_t w = x11::key_window(e)) key_x_window_ = w;
+      if (const uint64_t w = x11::key_window(e)) {
+        key_x_window_ = w;
+        key_x_alt_ = x11::key_alt(e);
+      }
       return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -401,11 +404,20 @@ const FieldPlacement& SdlBackend::placement() const { return view_->placement();
 SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
 
 bool SdlBackend::window_key(const SDL_KeyboardEvent& e) {
+  // The game window takes no key releases on X11 (x11::ignore_key_releases), so SDL never sees
+  // Alt let go, and takes every press after the first for a repeat: there Alt is read from the
+  // X event itself, and a press is a held key's repeat when it follows the last one sooner
+  // than a keyboard's first repeat comes (X's default delay is 660 ms).
+  constexpr uint32_t kRepeatWithinMs = 750;
+  const int x_alt = std::exchange(key_x_alt_, -1);
+  const bool alt = x_alt >= 0 ? x_alt == 1 : (e.keysym.mod & KMOD_ALT) != 0;
   const SDL_Keycode key = e.keysym.sym;
   const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-  if (key != SDLK_F11 && !(enter && (e.keysym.mod & KMOD_ALT))) return false;
-  // A held key toggles once.
-  if (e.type == SDL_KEYDOWN && !e.repeat) toggle_full_screen();
+  if (key != SDLK_F11 && !(enter && alt)) return false;
+  if (e.type != SDL_KEYDOWN) return true;
+  const bool repeat = e.repeat && window_key_at_ != 0 && e.timestamp - window_key_at_ < kRepeatWithinMs;
+  window_key_at_ = e.timestamp;
+  if (!repeat) toggle_full_screen();  // a held key toggles once
   return true;
 }
 

@@ -127,6 +127,10 @@ class SdlBackend : public Backend {
   uint64_t prompt_x_window_ = 0;
   // On X11: the X window the key event SDL reports next was sent to (see sdl_x11.h).
   uint64_t key_x_window_ = 0;
+  // On X11: whether Alt was down at that key (-1 unknown), read from the X event.
+  int key_x_alt_ = -1;
+  // When F11 or Alt+Enter was last pressed (SDL's event time), to tell a held key's repeats.
+  uint32_t window_key_at_ = 0;
 };
 
 }  // namespace pondrun

@@ -76,6 +76,11 @@ void ignore_key_releases(SDL_Window* window) {
   XFlush(info.info.x11.display);
 }
 
+int key_alt(const SDL_Event& event) {
+  if (key_window(event) == 0) return -1;
+  return (event.syswm.msg->msg.x11.event.xkey.state & Mod1Mask) != 0 ? 1 : 0;
+}
+
 void mark_as_dialog(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!wm_info(window, info)) return;

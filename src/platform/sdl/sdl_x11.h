@@ -18,6 +18,10 @@ uint64_t window_of(SDL_Window* window);
 // focus, which is not where a key sent to one window in particular went.
 uint64_t key_window(const SDL_Event& event);
 
+// -1 when the event is no raw X key event, else 1 when Alt was down at that key, 0 when not.
+// The X event's own record of the modifiers, right even when SDL missed a key's release.
+int key_alt(const SDL_Event& event);
+
 // True when the window is on X11 and no window manager runs there: nobody would act on a
 // request for full screen.
 bool without_window_manager(SDL_Window* window);
