@@ -102,6 +102,22 @@ new_game() {
 
 # drown_now: from the start square, hops into open water in one burst and waits until the frog
 # is seen spinning (a pose other than facing up at the spot). Prints the spot's x.
+# start_square_still TRIES: true once the frog is seen on the start square in two screenshots
+# half a second apart.
+start_square_still() {
+  local i
+  for i in $(seq 1 "$1"); do
+    find_dialog 1 >/dev/null && return 1
+    if [ "$(lime_at "$(shot back-a)" "$START_X" "$START_Y")" -ge 400 ]; then
+      sleep 0.5
+      [ "$(lime_at "$(shot back-b)" "$START_X" "$START_Y")" -ge 400 ] && return 0
+    else
+      sleep 0.5
+    fi
+  done
+  return 1
+}
+
 drown_now() {
   local i x
   hop_into_water || return 1
@@ -175,6 +191,13 @@ for _ in $(seq 1 10); do
       ;;
     2) break ;; # the keys lost the last life
   esac
+  # The keys that waited behind the pause keep their spacing, so the game works them off for a
+  # few seconds after it moves again: wait until the frog holds still on the start square.
+  if ! start_square_still 30; then
+    find_dialog 1 >/dev/null && break # the keys lost the last life
+    fail "the frog did not come back to the start square after a death pause full of keys"
+    break
+  fi
 done
 echo "sent $SENT keys in all so far; $deaths deaths in the water"
 box=$(find_dialog 5) || { fail "the start prompt is not open after the game was lost"; live_finish; }
