@@ -64,10 +64,10 @@ class SdlSoundTest : public ::testing::Test {
 
   std::unique_ptr<SdlSound> open() {
     auto sound = std::make_unique<SdlSound>();
-    const SDL_AudioSpec& spec = sound->device_spec();
-    EXPECT_EQ(spec.format, AUDIO_S16SYS);
-    rate_ = spec.freq;
-    channels_ = spec.channels;
+    const SDL_AudioSpec& format = sound->device_format();
+    EXPECT_EQ(format.format, AUDIO_S16SYS);
+    rate_ = format.freq;
+    channels_ = format.channels;
     return sound;
   }
   // Call after the sound has been closed, which flushes the file.
@@ -253,7 +253,7 @@ TEST_F(SdlSoundTest, DamagedWavesAreSilenceAndUnusualOnesPlay) {
       {"six channels", test::wave_bytes(1, 6, 22050, 16, tone_data(16, false, 6)), ""},
   };
   auto sound = open();
-  const SDL_AudioSpec& device = sound->device_spec();
+  const SDL_AudioSpec& device = sound->device_format();
   const size_t frame = static_cast<size_t>(device.channels) * 2;
   int n = 0;
   for (const Case& c : cases) {

@@ -63,17 +63,17 @@ Wave decode_wave(const std::string& bytes, const SDL_AudioSpec& device) {
   out.reason = check_wave(bytes);
   if (!out.reason.empty()) return out;
 
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* raw = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &format,
                       &raw, &length)) {
     out.reason = std::string("damaged file (") + SDL_GetError() + ")";
     return out;
   }
   const std::unique_ptr<Uint8, WavFree> owned(raw);
   SDL_AudioCVT cvt{};
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, device.format,
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, device.format,
                         device.channels, device.freq) < 0) {
     out.reason = std::string("cannot convert the sound (") + SDL_GetError() + ")";
     return out;
@@ -147,7 +147,7 @@ SDL_AudioDeviceID open_device_quietly(SDL_AudioSpec& have) {
 }  // namespace
 
 SdlSound::SdlSound() {
-  device_ = open_device_quietly(spec_);
+  device_ = open_device_quietly(device_format_);
   if (device_ != 0) {
     audible_ = true;
     return;
@@ -155,9 +155,9 @@ SdlSound::SdlSound() {
   silence_reason_ = SDL_GetError();
   // No usable device: run on the dummy driver, which consumes sound at the real rate.
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  device_ = open_device(spec_);
+  device_ = open_device(device_format_);
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // only for this attempt
-  if (device_ == 0) spec_ = SDL_AudioSpec{};
+  if (device_ == 0) device_format_ = SDL_AudioSpec{};
 }
 
 SdlSound::~SdlSound() {
@@ -170,7 +170,7 @@ const std::vector<uint8_t>* SdlSound::samples(const std::string& path) {
   if (auto hit = waves_.find(path); hit != waves_.end()) return &hit->second;
   const FileBytes file = read_regular_file(path, kMaxWaveFileBytes);
   if (!file.ok) return nullptr;
-  Wave wave = decode_wave(file.bytes, spec_);
+  Wave wave = decode_wave(file.bytes, device_format_);
   if (!wave.ok) return nullptr;
   return &waves_.emplace(path, std::move(wave.samples)).first->second;
 }
@@ -185,8 +185,8 @@ int32_t SdlSound::play(const std::string& path, uint32_t flags) {
   if (!(flags & snd::Async)) {
     // Until the queue has gone to the device; bounded by the sound's length in case the device
     // stops taking it (unplugged).
-    const uint64_t bytes_per_second = static_cast<uint64_t>(spec_.freq) * spec_.channels *
-                                      SDL_AUDIO_BITSIZE(spec_.format) / 8;
+    const uint64_t bytes_per_second = static_cast<uint64_t>(device_format_.freq) * device_format_.channels *
+                                      SDL_AUDIO_BITSIZE(device_format_.format) / 8;
     const uint64_t deadline = SDL_GetTicks64() + sound->size() * 1000 / bytes_per_second + 1000;
     while (SDL_GetQueuedAudioSize(device_) > 0 && SDL_GetTicks64() < deadline) SDL_Delay(5);
   }

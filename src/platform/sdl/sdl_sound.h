@@ -48,7 +48,7 @@ class SdlSound {
   // Why the game runs silent (empty while audible).
   const std::string& silence_reason() const { return silence_reason_; }
   // What the device plays; every wave is converted to it. Zero while no device is open.
-  const SDL_AudioSpec& device_spec() const { return spec_; }
+  const SDL_AudioSpec& device_format() const { return device_format_; }
 
  private:
   // The converted sound of a file, read once; nullptr when it cannot be played.
@@ -57,7 +57,7 @@ class SdlSound {
   SDL_AudioDeviceID device_ = 0;  // 0: none, not even the dummy one
   bool audible_ = false;          // ... on a real device
   std::string silence_reason_;
-  SDL_AudioSpec spec_{};
+  SDL_AudioSpec device_format_{};
   std::map<std::string, std::vector<uint8_t>> waves_;  // decoded once per path
 };
 
