@@ -415,7 +415,8 @@ bool SdlBackend::window_key(const SDL_KeyboardEvent& e) {
   const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
   if (key != SDLK_F11 && !(enter && alt)) return false;
   if (e.type != SDL_KEYDOWN) return true;
-  const bool repeat = e.repeat && window_key_at_ != 0 && e.timestamp - window_key_at_ < kRepeatWithinMs;
+  const bool repeat =
+      e.repeat && window_key_at_ != 0 && e.timestamp - window_key_at_ < kRepeatWithinMs;
   window_key_at_ = e.timestamp;
   if (!repeat) toggle_full_screen();  // a held key toggles once
   return true;

@@ -192,18 +192,18 @@ void SdlView::compose(const Playfield& field) {
   labels_.clear();
   label_boxes_.clear();
   // The black background, except on rows that a coloured area covers from edge to edge.
-  std::vector<bool> covered(kH);
+  bool covered[kH] = {};
   for (const Element& e : field.elements) {
     if (!e.visible || e.kind != ElementKind::Shape || pixel(e.left) > 0 ||
         pixel(e.left + e.width) < kW) {
       continue;
     }
     for (int y = std::max(pixel(e.top), 0); y < std::min(pixel(e.top + e.height), kH); ++y) {
-      covered[static_cast<size_t>(y)] = true;
+      covered[y] = true;
     }
   }
   for (int y = 0; y < kH; ++y) {
-    if (covered[static_cast<size_t>(y)]) continue;
+    if (covered[y]) continue;
     const auto at = frame_.begin() + static_cast<ptrdiff_t>(y) * kW;
     std::fill(at, at + kW, kLetterbox);
   }
@@ -417,7 +417,8 @@ void SdlView::output(bool changed[]) {
   row_b_.resize(row_a_.size());
   convert_.resize(row_a_.size());
   int cached = -1;  // the field row now enlarged in row_a_
-  std::vector<SDL_Rect> bands;
+  std::vector<SDL_Rect>& bands = bands_;
+  bands.clear();
   for (int y = 0; y < shown_h; ++y) {
     const Tap& t = ys_[static_cast<size_t>(y)];
     if (!changed[t.first] && !(t.next && changed[t.first + 1])) continue;

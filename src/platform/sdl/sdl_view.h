@@ -119,6 +119,7 @@ class SdlView {
   FieldPlacement placement_;
   std::vector<Tap> xs_, ys_;
   std::vector<uint32_t> row_a_, row_b_, convert_;
+  std::vector<SDL_Rect> bands_;  // the rows sent, as bands; kept to spare an allocation a frame
   bool full_ = true;
 
   SDL_Renderer* renderer_ = nullptr;
