@@ -1,4 +1,4 @@
-// Font lookup for labels. Relies on the fonts installed with the game's build packages
+// Fonts for labels. Relies on the fonts installed with the game's build packages
 // (fonts-liberation answers for Arial).
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -11,23 +11,6 @@
 
 namespace pondrun {
 namespace {
-
-TEST(FindFont, ArialComesFromAMetricCompatibleFamily) {
-  const FontMatch bold = find_font("Arial", true);
-  const FontMatch regular = find_font("Arial", false);
-  for (const FontMatch& m : {bold, regular}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(m.file)) << m.file;
-    EXPECT_TRUE(m.family == "Arial" || m.family == "Liberation Sans") << m.family;
-  }
-  EXPECT_NE(bold.file, regular.file);
-  EXPECT_FALSE(bold.embolden);
-}
-
-TEST(FindFont, AnUnknownFamilyFallsBackToSomeFont) {
-  const FontMatch m = find_font("Bangle", true);
-  EXPECT_TRUE(std::filesystem::is_regular_file(m.file)) << m.file;
-  EXPECT_NE(m.family, "Bangle");
-}
 
 TEST(FontPixels, PointsAt96DpiTimesTheScale) {
   EXPECT_EQ(font_pixels(18, 1), 24);
@@ -100,7 +83,7 @@ TEST(FontCache, WithoutAnyFontconfigFontAKnownFontServesAndStderrSaysWhich) {
       TTF_Font* font = cache.get(Font{"Arial", 18, bold}, 1);
       const std::string said = testing::internal::GetCapturedStderr();
       ASSERT_NE(font, nullptr) << bold;
-      const std::string& file = FontCache::known_fonts(bold).front();
+      const std::string& file = known_fonts(bold).front();
       ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
       EXPECT_EQ(said, "pondrun: fontconfig has no font for Arial; using " + file + "\n");
       EXPECT_EQ(std::string(TTF_FontFaceFamilyName(font)), "Liberation Sans");

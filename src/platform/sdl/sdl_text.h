@@ -1,4 +1,5 @@
-// Fonts for labels: fontconfig finds the file, SDL2_ttf opens it at the window's scale.
+// Fonts for labels: the system's lookup finds the file (sdl_font_lookup.h), SDL2_ttf opens it
+// at the window's scale.
 #pragma once
 
 #include <map>
@@ -7,24 +8,11 @@
 #include <vector>
 
 #include "platform/playfield.h"
+#include "platform/sdl/sdl_font_lookup.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace pondrun {
-
-struct FontMatch {
-  std::string file;    // empty when fontconfig has no font at all
-  std::string family;  // the family it chose, which differs from the one asked for on a fallback
-  bool embolden = false;  // bold was asked for but the face is not: SDL2_ttf thickens it
-};
-
-// The font file fontconfig picks for a family and weight. A family that is not installed
-// falls back to fontconfig's choice.
-FontMatch find_font(const std::string& family, bool bold);
-
-// Frees what fontconfig holds (its configuration, the caches of the font list) once the fonts
-// needed are open. A later find_font() loads it all again.
-void release_font_lookup();
 
 // The size in pixels of a font of that many points on a 96 dpi screen, at scale k.
 int font_pixels(int points, int k);
@@ -44,12 +32,8 @@ class FontCache {
 
   // The font for labels of that font at scale k (window pixels per field pixel), or nullptr
   // when none can be opened (reported once on stderr; the label then shows its background
-  // only). When fontconfig finds nothing, a font known to come with the system serves, and
-  // stderr says which.
+  // only). When the lookup takes a stand-in, stderr says which.
   TTF_Font* get(const Font& font, double k);
-
-  // The font files tried, in order, when fontconfig has none: bold or regular faces.
-  static const std::vector<std::string>& known_fonts(bool bold);
 
  private:
   std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
