@@ -4,7 +4,7 @@
 
 #include <map>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/playfield.h"
@@ -22,9 +22,14 @@ int font_pixels(int points, int k);
 // word). Line breaks in the text stay.
 std::string wrap_words(TTF_Font* font, const std::string& text, int width);
 
-// Open fonts by family, weight and pixel size. Needs TTF_Init.
+// Open fonts by family, weight and pixel size. Needs TTF_Init. Each face's file is read once
+// into memory and its sizes are opened from there, so no file stays open; of each face only
+// the sizes used last stay open, so play of any length (window resizes) holds a bounded set.
 class FontCache {
  public:
+  // Sizes kept open per face: the labels and the message box use one or two at a time.
+  static constexpr size_t kSizesPerFace = 4;
+
   FontCache() = default;
   ~FontCache();
   FontCache(const FontCache&) = delete;
@@ -32,11 +37,22 @@ class FontCache {
 
   // The font for labels of that font at scale k (window pixels per field pixel), or nullptr
   // when none can be opened (reported once on stderr; the label then shows its background
-  // only). When the lookup takes a stand-in, stderr says which.
+  // only). When the lookup takes a stand-in, stderr says which. The font stays valid until
+  // kSizesPerFace other sizes of its face have been asked for since.
   TTF_Font* get(const Font& font, double k);
 
+  // The number of fonts open now, every face and size.
+  size_t open_fonts() const;
+
  private:
-  std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
+  struct Face {
+    bool looked_up = false;
+    std::string path;
+    std::string bytes;  // the whole font file; empty when none could be read
+    bool embolden = false;
+    std::vector<std::pair<int, TTF_Font*>> sizes;  // pixel size and font, latest use first
+  };
+  std::map<std::pair<std::string, bool>, Face> faces_;
 };
 
 }  // namespace pondrun
