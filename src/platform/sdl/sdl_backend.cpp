@@ -19,6 +19,7 @@
 
 #include "platform/event_loop.h"
 #include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_prompt.h"
@@ -80,19 +81,6 @@ void hang_up_like_terminate() {
   sigemptyset(&hang_up.sa_mask);
   hang_up.sa_flags = SA_RESTART;
   sigaction(SIGHUP, &hang_up, nullptr);
-}
-
-// The window's icon is decoration: a missing one leaves the window without, a broken one too,
-// with a line on stderr.
-void set_icon(SDL_Window* window, const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
-  try {
-    SurfacePtr icon = decode_picture(path);
-    SDL_SetWindowIcon(window, icon.get());
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "pondrun: the window has no icon: %s\n", e.what());
-  }
 }
 
 // SDL's X11 message box draws in a child process and waits for it. Should the game be killed
@@ -160,7 +148,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     // A relative icon path is taken from the program's folder, wherever it is started from.
     std::string icon_path = icon_bmp_path;
     if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
-    set_icon(window_, icon_path);
+    if (SurfacePtr icon = window_icon(icon_path)) SDL_SetWindowIcon(window_, icon.get());
 
     // The labels' fonts need SDL2_ttf started.
     if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
@@ -481,12 +469,19 @@ bool SdlBackend::message_box_closed(int32_t& result) {
 
 // --- files, sound, random ------------------------------------------------------------------
 
-Picture SdlBackend::load_picture(const std::string& path) {
-  if (auto hit = picture_ids_.find(path); hit != picture_ids_.end()) return hit->second;
-  SurfacePtr surface = decode_picture(path);
-  const Picture p{view_->add_picture(surface_pixels(surface.get())), surface->w, surface->h};
-  picture_ids_.emplace(path, p);
-  return p;
+Picture SdlBackend::load_picture(const std::string& path, int width, int height) {
+  if (auto hit = picture_ids_.find(path); hit != picture_ids_.end()) {
+    check_picture_size(path, hit->second.width, hit->second.height, width, height);
+    return hit->second;
+  }
+  SurfacePtr surface = decode_picture(path, {width, height});
+  try {
+    const Picture p{view_->add_picture(surface_pixels(surface.get())), surface->w, surface->h};
+    picture_ids_.emplace(path, p);
+    return p;
+  } catch (const std::bad_alloc&) {
+    throw FatalError("Cannot load picture " + path + ": not enough memory for the picture");
+  }
 }
 
 int32_t SdlBackend::play_sound(const std::string& path, uint32_t flags) {
