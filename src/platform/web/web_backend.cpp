@@ -164,8 +164,13 @@ bool WebBackend::message_box_closed(int32_t& result) {
 
 // --- files, sound, random ------------------------------------------------------------------
 
-Picture WebBackend::load_picture(const std::string& path) {
-  if (auto hit = pictures_.find(path); hit != pictures_.end()) return hit->second;
+Picture WebBackend::load_picture(const std::string& path, int width, int height) {
+  // The browser decodes the picture; its size is checked once it is known.
+  auto checked = [&](const Picture& p) {
+    check_picture_size(path, p.width, p.height, width, height);
+    return p;
+  };
+  if (auto hit = pictures_.find(path); hit != pictures_.end()) return checked(hit->second);
   const int32_t decoded = pondrun_load_picture(path.c_str());
   if (decoded < 0) {
     char reason[256] = {};
@@ -181,7 +186,7 @@ Picture WebBackend::load_picture(const std::string& path) {
                   pondrun_picture_height(decoded)};
   paths_.push_back(path);
   pictures_.emplace(path, p);
-  return p;
+  return checked(p);
 }
 
 int32_t WebBackend::play_sound(const std::string& path, uint32_t flags) {
