@@ -347,14 +347,20 @@ test('a gamepad answers the prompt, hops, repeats a held direction, starts a new
 
   await tap(LEFT);  // the d-pad: one hop
   await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'a hop to the left');
-  // The stick held to the right: one hop at once, the next after half a second, then 20 a second.
+  // The stick held to the right: one hop at once, the next after half a second, then one
+  // every 50 ms, as a held key repeats.
+  await recordFrogFrames(page);
   await page.evaluate(() => window.stick(1, 0.1));
-  await page.waitForTimeout(300);
-  assert.equal(frog(await scene(page)).x, START.x, 'one hop before the repeat starts');
-  await page.waitForTimeout(400);  // 700 ms held: the first repeats
+  await page.waitForTimeout(750);
   await page.evaluate(() => window.stick(0, 0));
-  const far = frog(await scene(page)).x;
-  assert.ok(far >= START.x + 80 && far <= START.x + 200, `the held stick took the frog to x ${far}`);
+  await page.waitForTimeout(200);
+  const hops = (await page.evaluate(() => window.frogFrames))
+    .filter((f, i, all) => f[1] !== (i ? all[i - 1][1] : START.x - 40));
+  assert.ok(hops.length >= 3, `${hops.length} hops while the stick was held`);
+  assert.deepEqual(hops.slice(0, 3).map(([, x]) => x), [START.x, START.x + 40, START.x + 80]);
+  const gaps = hops.slice(1).map((h, i) => h[0] - hops[i][0]);
+  assert.ok(gaps[0] >= 450 && gaps[0] <= 650, `the first repeat ${gaps[0].toFixed(0)} ms after the hop`);
+  for (const gap of gaps.slice(1)) assert.ok(gap <= 150, `a later repeat ${gap.toFixed(0)} ms after the one before`);
 
   // Back held with Start: a new game (the score back to 0); with B: the end.
   await page.evaluate((b) => window.pad(b, true), BACK);

@@ -479,8 +479,9 @@
   const PAD_REPEAT_DELAY_MS = 500;
   const PAD_REPEAT_MS = 50;
   const STICK_DEAD_ZONE = 16000 / 32767;  // how far the stick must lean to count
-  const pads = new Map();  // index -> { pressed: [bool], direction, held, next }
+  const pads = new Map();  // index -> { pressed: [bool], held: key, next: when it repeats }
   let padFrame = 0;
+  let lastPoll = 0;
 
   function stickDirection(x, y) {
     if (Math.abs(x) < STICK_DEAD_ZONE && Math.abs(y) < STICK_DEAD_ZONE) return 0;
@@ -531,6 +532,9 @@
     padFrame = 0;
     if (over) return;
     const now = performance.now();
+    // No frames while the page was hidden: a held direction does not make up the repeats.
+    if (now - lastPoll > 250) for (const state of pads.values()) state.next = Math.max(state.next, now);
+    lastPoll = now;
     const seen = new Set();
     for (const pad of navigator.getGamepads ? Array.from(navigator.getGamepads()) : []) {
       if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
@@ -694,9 +698,6 @@
     newBuildWaiting().then((reloading) => {
       if (reloading) return;
       loadGame();
-      // The worker and its downloads after the game's own files.
-      if (document.readyState === 'complete') offline();
-      else window.addEventListener('load', offline);
     });
   }
 
@@ -754,7 +755,10 @@
       $('box').hidden = false;
       boxOpen = true;
       $('box-ok').focus({ preventScroll: true });
-      if (!performance.getEntriesByName('pondrun-prompt').length) performance.mark('pondrun-prompt');
+      if (!performance.getEntriesByName('pondrun-prompt').length) {
+        performance.mark('pondrun-prompt');
+        setTimeout(offline, 500);  // the offline keeper and its downloads once the game is up
+      }
     },
     boxAnswered() {
       return !boxOpen;
