@@ -191,50 +191,72 @@ test('after the first visit the game plays offline', async () => {
   await context.close();
 });
 
-test('a new build served replaces the cached one whole, never a mix of the two', async () => {
-  const build = copyOfBuild();
-  const own = await serve(build.dir);
-  const context = await browser.newContext({ viewport: DESKTOP });
-  try {
-    const page = await context.newPage();
-    await page.goto(own.url);
-    await page.waitForSelector('#box:not([hidden])');
-    const [old] = await cachedBuild(page);
+// When a new build is served: with the start prompt still unanswered it takes over at once;
+// with a game under way that game goes on, and the next visit starts the new build.
+const NEW_BUILD = [
+  { what: 'while the prompt waits', play: false },
+  { what: 'while a game is under way', play: true },
+];
 
-    // A new build on the server: its page and its script both changed, its worker named anew.
-    const file = (name) => path.join(build.dir, name);
-    fs.writeFileSync(file('index.html'), fs.readFileSync(file('index.html'), 'utf8').replace(/<title>.*<\/title>/, '<title>NEW BUILD</title>'));
-    fs.writeFileSync(file('page.js'), "window.pondrunBuild = 'new';\n" + fs.readFileSync(file('page.js'), 'utf8'));
-    const named = spawnSync('cmake', [`-DDIR=${build.dir}`, '-P', path.join(REPO, 'src/platform/web/service_worker.cmake')]);
-    assert.equal(named.status, 0, String(named.stderr));
+for (const when of NEW_BUILD) {
+  test(`a new build served ${when.what} replaces the cached one whole, never a mix of the two`, async () => {
+    const build = copyOfBuild();
+    const own = await serve(build.dir);
+    const context = await browser.newContext({ viewport: DESKTOP });
+    try {
+      const page = await context.newPage();
+      // Each page as it is shown: its title (from index.html) and the build its page.js says.
+      await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+        const shown = JSON.parse(sessionStorage.getItem('shown') || '[]');
+        shown.push(document.title + ' / ' + (window.pondrunBuild || 'old'));
+        sessionStorage.setItem('shown', JSON.stringify(shown));
+      }));
+      await page.goto(own.url);
+      await page.waitForSelector('#box:not([hidden])');
+      const [old] = await cachedBuild(page);
 
-    // The next visit: the cached build starts; the new one, once cached whole, takes over
-    // before the prompt is answered.
-    const seen = [];
-    page.on('framenavigated', (f) => { if (f === page.mainFrame()) seen.push(f.url()); });
-    await page.reload();
-    await page.waitForFunction(() => document.title === 'NEW BUILD' && window.pondrunBuild === 'new' &&
-      !document.getElementById('box').hidden, null, { timeout: 20000 });
-    const names = await cachedBuild(page);
-    assert.equal(names.length, 1, 'one build cached: ' + names.join(', '));
-    assert.notEqual(names[0], old);
-    // Each page shown was one build: the old page with the old script, or the new with the new.
-    assert.ok(seen.length >= 2, 'the page reloaded into the new build');
-    await newGame(page);
-    await page.keyboard.press('ArrowLeft');
-    await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'the new build plays');
-    // Offline now, the new build is what the cache holds.
-    await context.setOffline(true);
-    await page.reload();
-    await page.waitForSelector('#box:not([hidden])');
-    assert.equal(await page.title(), 'NEW BUILD');
-    assert.equal(await page.evaluate(() => window.pondrunBuild), 'new');
-  } finally {
-    await context.close();
-    own.stop();
-    build.remove();
-  }
-});
+      // A new build on the server: its page and its script both changed, its worker named anew.
+      const file = (name) => path.join(build.dir, name);
+      fs.writeFileSync(file('index.html'), fs.readFileSync(file('index.html'), 'utf8').replace(/<title>.*<\/title>/, '<title>NEW BUILD</title>'));
+      fs.writeFileSync(file('page.js'), "window.pondrunBuild = 'new';\n" + fs.readFileSync(file('page.js'), 'utf8'));
+      const named = spawnSync('cmake', [`-DDIR=${build.dir}`, '-P', path.join(REPO, 'src/platform/web/service_worker.cmake')]);
+      assert.equal(named.status, 0, String(named.stderr));
+
+      // The next visit starts the cached build, which looks for a new one once its prompt shows.
+      await page.reload();
+      if (when.play) {
+        await newGame(page);
+        // The new build, cached whole meanwhile, waits for the next visit.
+        await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null, { timeout: 20000 });
+        await page.keyboard.press('ArrowLeft');
+        await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'the game under way goes on');
+        assert.equal(await page.title(), 'ZELTANA - PONDRUN');
+        await page.reload();
+      }
+      await page.waitForFunction(() => document.title === 'NEW BUILD' && window.pondrunBuild === 'new' &&
+        !document.getElementById('box').hidden, null, { timeout: 20000 });
+      const names = await cachedBuild(page);
+      assert.equal(names.length, 1, 'one build cached: ' + names.join(', '));
+      assert.notEqual(names[0], old);
+      const shown = await page.evaluate(() => JSON.parse(sessionStorage.getItem('shown')));
+      assert.ok(shown.every((p) => p === 'ZELTANA - PONDRUN / old' || p === 'NEW BUILD / new'), 'pages shown: ' + shown.join(', '));
+      assert.equal(shown.at(-1), 'NEW BUILD / new');
+      await newGame(page);
+      await page.keyboard.press('ArrowLeft');
+      await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'the new build plays');
+      // Offline now, the new build is what the cache holds.
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForSelector('#box:not([hidden])');
+      assert.equal(await page.title(), 'NEW BUILD');
+      assert.equal(await page.evaluate(() => window.pondrunBuild), 'new');
+    } finally {
+      await context.close();
+      own.stop();
+      build.remove();
+    }
+  });
+}
 
 test('on a slow network the first hop is on screen within 100 ms of its key, its wave still on the way', async () => {
   const context = await browser.newContext({ viewport: DESKTOP });
