@@ -11,7 +11,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  REPO, WEB_DIR, START, serve, launch, openGame, scene, frog, lives, score, waitScene, toMiddleStrip,
+  chromium, REPO, WEB_DIR, START, serve, launch, openGame, scene, frog, lives, score, waitScene, toMiddleStrip,
 } from './lib.mjs';
 
 const DESKTOP = { width: 1280, height: 1000 };
@@ -151,7 +151,7 @@ test('a hidden page holds the game: nothing moves for 5 s, then it goes on where
   await page.close();
 });
 
-test('the page can be installed: its manifest names the game, with 192 and 512 px icons', async () => {
+test('the page can be installed: its manifest names the game, with 192 and 512 px icons, and Chromium agrees', async () => {
   const page = await openGame(browser, server.url, { viewport: DESKTOP });
   await page.waitForSelector('#box:not([hidden])');
   const manifest = await page.evaluate(async () => {
@@ -172,6 +172,32 @@ test('the page can be installed: its manifest names the game, with 192 and 512 p
   assert.deepEqual(manifest.icons.map((i) => [i.sizes, i.decoded, i.type]),
     [['192x192', '192x192', 'image/png'], ['512x512', '512x512', 'image/png']]);
   await page.close();
+
+  // Chromium's own verdict, in a profile of its own (it never installs from a private one);
+  // the same page with a manifest that lacks its icons shows that the verdict can say no.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pondrun-profile-'));
+  const context = await chromium.launchPersistentContext(profile,
+    { executablePath: process.env.PONDRUN_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
+  try {
+    const verdict = async (edit) => {
+      const p = await context.newPage();
+      await p.route('**/pondrun.webmanifest', async (route) => {
+        const r = await route.fetch();
+        route.fulfill({ response: r, body: JSON.stringify(edit(await r.json())) });
+      });
+      await p.goto(server.url);
+      await p.waitForSelector('#box:not([hidden])');
+      const cdp = await context.newCDPSession(p);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      await p.close();
+      return installabilityErrors.map((e) => e.errorId);
+    };
+    assert.deepEqual(await verdict((m) => m), [], 'installable as built');
+    assert.ok((await verdict((m) => ({ ...m, icons: [] }))).length > 0, 'not installable without icons');
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 });
 
 test('after the first visit the game plays offline', async () => {
