@@ -218,6 +218,7 @@ for (const fault of FAULTS) {
       await page.waitForSelector(fault.panel + ':not([hidden])');
       assert.equal(await page.textContent(fault.panel + '-text'), fault.says);
       assert.equal(await page.isVisible('#field'), false, 'nothing half-drawn stays');
+      assert.equal(await page.isVisible('#loading'), false, 'no loading text stays above it');
       await page.close();
     } finally {
       if (fault.damage) {
