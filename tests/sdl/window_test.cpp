@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/headless/headless.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/numbers.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/sdl/sdl_view.h"
+#include "shell/frmPondrun.h"
 #include "shell/layout.h"
 #include "test_files.h"
 
@@ -369,6 +371,37 @@ TEST_F(SdlWindowTest, AResizedWindowShowsTheFieldAsLargeAsFitsLetterboxedAndCris
     EXPECT_EQ(count(0, 0, a.w, a.h, kGreen) + count(0, 0, a.w, a.h, kWhite) + mixed * a.h,
               a.w * a.h);
   }
+}
+
+// The window shows the frame the composer makes: a game's first frame, in a window at 1x, has the
+// very pixels the headless backend composes for the same state, outside the labels (whose text
+// each draws with fonts of its own).
+TEST_F(SdlWindowTest, AGamesFirstFrameIsTheComposedOnePixelForPixel) {
+  HeadlessBackend composed(backend_->program_dir());
+  composed.decode = [](const std::string& path) { return surface_pixels(decode_picture(path).get()); };
+  frmPondrun reference(composed);
+  frmPondrun game(*backend_);
+  for (frmPondrun* g : {&reference, &game}) g->NewGame();
+  composed.present(reference.field);
+  backend_->show_window(game.field);
+  SDL_SetWindowSize(backend_->window(), kFieldWidthPixels, kFieldHeightPixels);
+  settle(*backend_);
+  backend_->present(game.field);
+  read_back();
+  ASSERT_EQ(backend_->placement().scale, 1);
+  const std::vector<uint32_t>& frame = composed.composer().frame();
+  const std::vector<uint8_t>& owner = composed.composer().owner();
+  int compared = 0, differ = 0;
+  for (int y = 0; y < kFieldHeightPixels; ++y) {
+    for (int x = 0; x < kFieldWidthPixels; ++x) {
+      const size_t i = static_cast<size_t>(y) * kFieldWidthPixels + static_cast<size_t>(x);
+      if (owner[i] != 0) continue;
+      ++compared;
+      differ += at(x, y) != frame[i];
+    }
+  }
+  EXPECT_GT(compared, kFieldWidthPixels * 250);  // all but the labels
+  EXPECT_EQ(differ, 0);
 }
 
 TEST_F(SdlWindowTest, AWindowSmallerThanTheFieldShowsAllOfItShrunk) {
