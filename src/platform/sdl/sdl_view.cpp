@@ -73,18 +73,24 @@ SdlView::SdlView(SDL_Window* window, FontCache& fonts, bool gpu)
       frame_(static_cast<size_t>(kW) * kH),
       shown_(frame_.size()),
       owner_(frame_.size()) {
-  if (!gpu) return;
-  renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  // The path asked for first, the other where that one cannot draw into this window (a visual
+  // SDL has no surface for, no graphics driver, a window system without SDL surfaces).
+  drawable_ = (gpu && use_renderer()) || SDL_GetWindowSurface(window) || (!gpu && use_renderer());
+}
+
+bool SdlView::use_renderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (renderer_) {
     frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STREAMING, kW, kH);
   }
   if (frame_texture_) {
     SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
-    return;
+    return true;
   }
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
+  return false;
 }
 
 SdlView::~SdlView() {

@@ -47,7 +47,8 @@ std::vector<Tap> sharp_taps(int source, int target, double scale);
 // from their pixels.
 class SdlView {
  public:
-  // With gpu, an accelerated SDL renderer; when none can be made, software after all.
+  // With gpu, an accelerated SDL renderer; when none can be made, software after all. Without,
+  // software; where the window has no surface, the renderer after all.
   SdlView(SDL_Window* window, FontCache& fonts, bool gpu = false);
   ~SdlView();
   SdlView(const SdlView&) = delete;
@@ -63,6 +64,8 @@ class SdlView {
   const FieldPlacement& placement() const { return placement_; }
   // The graphics card's renderer; nullptr when drawing in software.
   SDL_Renderer* renderer() const { return renderer_; }
+  // False when neither path can draw into the window (SDL_GetError says why).
+  bool drawable() const { return drawable_; }
 
  private:
   struct Text {
@@ -88,6 +91,8 @@ class SdlView {
   };
   static Image prepare(Pixels pixels);
 
+  // Draws through an accelerated renderer from now on; false when none can be made.
+  bool use_renderer();
   void compose(const Playfield& field);
   void fill(const Box& b, Color c, uint8_t owner);
   void blit(const Image& image, int x, int y);
@@ -126,6 +131,7 @@ class SdlView {
   SDL_Texture* frame_texture_ = nullptr;
   SDL_Texture* enlarged_ = nullptr;  // a whole multiple of the frame, for fractional factors
   int output_w_ = 0, output_h_ = 0;  // the renderer's size at the last frame
+  bool drawable_ = false;
 };
 
 }  // namespace pondrun
