@@ -16,7 +16,6 @@ cleanup() {
   rm -rf "$work"
   stop_xvfb
 }
-trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
@@ -44,6 +43,7 @@ run_game() {
 
 echo "--- an 8-bit X server"
 start_xvfb 640x480x8
+trap cleanup EXIT  # after start_xvfb, which sets a trap of its own
 run_game 30
 if [ "$status" -ne 1 ]; then
   fail "8-bit display: status $status, wanted 1"
@@ -62,7 +62,7 @@ for n in $(seq 150 199); do
   perl -MIO::Socket::INET -e '
     my $s = IO::Socket::INET->new(Listen => 5, LocalAddr => "127.0.0.1",
                                   LocalPort => 6000 + $ARGV[0], ReuseAddr => 1) or exit 3;
-    $| = 1; print "listening\n"; sleep 600;' "$n" >"$work/listener" &
+    $| = 1; print "listening\n"; sleep 600;' "$n" >"$work/listener" 2>/dev/null &
   listener=$!
   for _ in $(seq 1 50); do
     [ -s "$work/listener" ] || ! kill -0 "$listener" 2>/dev/null && break

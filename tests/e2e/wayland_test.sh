@@ -55,11 +55,13 @@ count() {
     awk -v hex="#$2" 'toupper($3) == toupper(hex) { sub(":", "", $1); n += $1 } END { print n + 0 }'
 }
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
-# until_shot SECONDS TEST...: takes screenshots until TEST (given the file) holds.
+# until_shot SECONDS TEST...: takes screenshots until TEST (given the file) holds, for at most
+# SECONDS of the wall clock (a loaded machine takes its time over each screenshot).
 until_shot() {
-  local seconds=$1 i
+  local end=$((SECONDS + $1)) i=0
   shift
-  for i in $(seq 1 $((seconds * 5))); do
+  while [ "$SECONDS" -lt "$end" ]; do
+    i=$((i + 1))
     "$@" "$(shot "try$i")" && return 0
     sleep 0.2
   done
@@ -82,11 +84,12 @@ if until_shot 15 field_shown; then
 else
   fail "the field never showed after Return"
 fi
+sleep 1  # Weston hands the keyboard to the game window once it is shown
 xdotool key F11
-if until_shot 10 full_screen; then echo "ok: F11 takes the whole screen"; else fail "F11: no full screen"; fi
+if until_shot 30 full_screen; then echo "ok: F11 takes the whole screen"; else fail "F11: no full screen"; fi
 xdotool key F11
-if until_shot 10 windowed; then echo "ok: F11 gives the screen back"; else fail "F11: still full screen"; fi
-if until_shot 5 field_shown; then echo "ok: the field shows in the window again"; else fail "no field after F11"; fi
+if until_shot 30 windowed; then echo "ok: F11 gives the screen back"; else fail "F11: still full screen"; fi
+if until_shot 15 field_shown; then echo "ok: the field shows in the window again"; else fail "no field after F11"; fi
 xdotool key Escape
 ended=0
 for _ in $(seq 1 50); do

@@ -113,7 +113,8 @@ void SdlBackend::open_message_box(const std::string& title, const std::string& t
   const bool shown = SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
   prompt_->open(title, text, font, shown ? window_ : nullptr, unit);
   if (!prompt_->drawn()) {
-    refuse_display(std::string("Pondrun cannot draw on this display: ") + SDL_GetError());
+    refuse_display(std::string("Pondrun cannot draw on this display (the message box: ") +
+                   SDL_GetError() + ").");
   }
   // Every box takes the keyboard when it opens, with or without a window manager.
   if (x11_ && prompt_->is_open()) x11_->focus(prompt_->window());

@@ -114,8 +114,14 @@ EndOnSignals::EndOnSignals() {
   struct sigaction at_once {};
   at_once.sa_handler = end_at_once;
   sigemptyset(&at_once.sa_mask);
-  sigaction(SIGTERM, &at_once, &terminate_);
-  sigaction(SIGINT, &at_once, &interrupt_);
+  // A signal that whoever started the game chose to ignore stays ignored.
+  const std::pair<int, struct sigaction*> signals[] = {{SIGTERM, &terminate_},
+                                                       {SIGINT, &interrupt_}};
+  for (const auto& [signal_number, before] : signals) {
+    if (sigaction(signal_number, nullptr, before) == 0 && before->sa_handler != SIG_IGN) {
+      sigaction(signal_number, &at_once, nullptr);
+    }
+  }
 }
 
 EndOnSignals::~EndOnSignals() {

@@ -75,7 +75,13 @@ SdlView::SdlView(SDL_Window* window, FontCache& fonts, bool gpu)
       owner_(frame_.size()) {
   // The path asked for first, the other where that one cannot draw into this window (a visual
   // SDL has no surface for, no graphics driver, a window system without SDL surfaces).
-  drawable_ = (gpu && use_renderer()) || SDL_GetWindowSurface(window) || (!gpu && use_renderer());
+  drawable_ = (gpu && use_renderer()) || use_surface() || (!gpu && use_renderer());
+}
+
+bool SdlView::use_surface() {
+  if (SDL_GetWindowSurface(window_)) return true;
+  failures_ += std::string(failures_.empty() ? "" : "; ") + "no surface: " + SDL_GetError();
+  return false;
 }
 
 bool SdlView::use_renderer() {
@@ -88,6 +94,7 @@ bool SdlView::use_renderer() {
     SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
     return true;
   }
+  failures_ += std::string(failures_.empty() ? "" : "; ") + "no renderer: " + SDL_GetError();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   return false;

@@ -64,8 +64,9 @@ class SdlView {
   const FieldPlacement& placement() const { return placement_; }
   // The graphics card's renderer; nullptr when drawing in software.
   SDL_Renderer* renderer() const { return renderer_; }
-  // False when neither path can draw into the window (SDL_GetError says why).
+  // False when neither path can draw into the window; failures() then says why.
   bool drawable() const { return drawable_; }
+  const std::string& failures() const { return failures_; }
 
  private:
   struct Text {
@@ -93,6 +94,8 @@ class SdlView {
 
   // Draws through an accelerated renderer from now on; false when none can be made.
   bool use_renderer();
+  // Whether the window has a surface to draw into in software.
+  bool use_surface();
   void compose(const Playfield& field);
   void fill(const Box& b, Color c, uint8_t owner);
   void blit(const Image& image, int x, int y);
@@ -132,6 +135,7 @@ class SdlView {
   SDL_Texture* enlarged_ = nullptr;  // a whole multiple of the frame, for fractional factors
   int output_w_ = 0, output_h_ = 0;  // the renderer's size at the last frame
   bool drawable_ = false;
+  std::string failures_;  // why a path could not draw
 };
 
 }  // namespace pondrun

@@ -74,7 +74,7 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   const bool gpu = drawing == Drawing::Gpu || (drawing == Drawing::Auto && card);
   view_ = std::make_unique<SdlView>(window_, *fonts_, gpu);
   if (!view_->drawable()) {
-    process::refuse_display(std::string("Pondrun cannot draw on this display: ") + SDL_GetError());
+    process::refuse_display("Pondrun cannot draw on this display (" + view_->failures() + ").");
   }
 }
 

@@ -12,11 +12,11 @@
 
 #include <bitset>
 #include <cerrno>
+#include <condition_variable>
 #include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 
 #include "platform/platform.h"
 
@@ -108,14 +108,19 @@ class XLink final : public Link {
                    attributes.your_event_mask & ~(KeyPressMask | KeyReleaseMask));
     }
     XFlush(display_);
-    reader_ = std::thread([this] { read_keys(); });
+    watcher_ = std::thread([this] { watch(); });
   }
 
   ~XLink() override {
-    if (reader_.joinable()) {
+    if (watcher_.joinable()) {
+      {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        stop_watching_ = true;
+      }
+      armed_.notify_one();
       const char stop = 1;
       [[maybe_unused]] const ssize_t n = write(stop_[1], &stop, 1);
-      reader_.join();
+      watcher_.join();
     }
     close_keys();
   }
@@ -144,10 +149,17 @@ class XLink final : public Link {
   }
 
   void take_keys(std::vector<Key>& out) override {
-    const std::lock_guard<std::mutex> hold(mutex_);
-    out.insert(out.end(), keys_.begin(), keys_.end());
-    keys_.clear();
-    woken_ = false;
+    // Everything X has sent, in one go: a flood costs in proportion to its size.
+    while (XPending(keys_display_) > 0) {
+      XEvent e;
+      XNextEvent(keys_display_, &e);
+      read(e, out);
+    }
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      watching_ = true;
+    }
+    armed_.notify_one();
   }
 
  private:
@@ -160,35 +172,25 @@ class XLink final : public Link {
     }
   }
 
-  // The reader's thread: takes whatever X has sent, in batches, and sleeps until more comes.
-  void read_keys() {
-    constexpr int kBatch = 256;  // handed over at least this often during a flood
+  // The watcher's thread: once the keys have been taken, waits until more come in on the
+  // connection (it reads nothing itself), and then pushes one event to end SDL's wait. The keys
+  // are read by take_keys(), on the game's thread, and stamped when read there: keys that came
+  // while the game was busy count as arriving together, as SDL's own did.
+  void watch() {
     pollfd waits[2] = {{ConnectionNumber(keys_display_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    std::vector<Key> batch;
     while (true) {
-      while (XPending(keys_display_) > 0) {
-        for (int n = 0; n < kBatch && XEventsQueued(keys_display_, QueuedAlready) > 0; ++n) {
-          XEvent e;
-          XNextEvent(keys_display_, &e);
-          read(e, batch);
-        }
-        hand_over(batch);
+      {
+        std::unique_lock<std::mutex> hold(mutex_);
+        armed_.wait(hold, [this] { return watching_ || stop_watching_; });
+        if (stop_watching_) return;
       }
       if (poll(waits, 2, -1) < 0 && errno != EINTR) return;
       if (waits[1].revents != 0) return;
-    }
-  }
-
-  void hand_over(std::vector<Key>& batch) {
-    if (batch.empty()) return;
-    bool wake = false;
-    {
-      const std::lock_guard<std::mutex> hold(mutex_);
-      keys_.insert(keys_.end(), batch.begin(), batch.end());
-      wake = !std::exchange(woken_, true);
-    }
-    batch.clear();
-    if (wake) {
+      if (waits[0].revents == 0) continue;
+      {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        watching_ = false;
+      }
       SDL_Event e{};
       e.type = wake_type_;
       SDL_PushEvent(&e);
@@ -228,15 +230,16 @@ class XLink final : public Link {
   Display* display_;  // SDL's
   Window game_, prompt_;
   uint32_t wake_type_;
-  Display* keys_display_ = nullptr;  // the link's own, used by the reader's thread alone
-  int stop_[2] = {-1, -1};           // a byte written here ends the reader
+  Display* keys_display_ = nullptr;  // the link's own, read on the game's thread alone
+  int stop_[2] = {-1, -1};           // a byte written here ends the watcher's poll
   bool detectable_repeat_ = false;
   unsigned num_lock_ = 0;
   std::bitset<256> down_;  // keys held, by X key code
-  std::thread reader_;
+  std::thread watcher_;
   std::mutex mutex_;  // guards what follows
-  std::vector<Key> keys_;
-  bool woken_ = false;  // an event of wake_type_ has been pushed since the keys were last taken
+  std::condition_variable armed_;
+  bool watching_ = true;  // the keys have been taken since the watcher last woke the game
+  bool stop_watching_ = false;
 };
 
 }  // namespace

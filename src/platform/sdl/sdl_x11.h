@@ -20,7 +20,7 @@ struct Key {
   bool repeat = false;  // a held key's repeat: pressed again while down
   SDL_Keycode sym = SDLK_UNKNOWN;  // SDL's name of the key (letters lower case, as SDL's)
   uint16_t mod = KMOD_NONE;        // SDL's modifier flags at the key: shift, ctrl, alt, NumLock
-  uint64_t at = 0;                 // when it was read, on SDL_GetTicks64's clock
+  uint64_t at = 0;                 // when it was taken, on SDL_GetTicks64's clock
 };
 
 // The game window and the message box's window, as X sees them.
@@ -37,17 +37,19 @@ class Link {
   // Gives a shown window the keyboard focus when no window manager runs (with one, it decides).
   // When that window goes, the focus goes back to the window under the pointer.
   virtual void focus(SDL_Window* window) = 0;
-  // Moves the game window's keys read since the last call to the end of out, oldest first.
+  // Reads the game window's keys that have come since the last call to the end of out, oldest
+  // first. On the game's thread only.
   virtual void take_keys(std::vector<Key>& out) = 0;
 };
 
 // The link for these two windows, or nullptr when they are not on SDL's X11 driver. Marks the
 // prompt's window as a dialog (call before it is first shown). The game window's keys, presses
-// and releases, are read on a connection of the link's own by a thread of its own, which pushes
-// an SDL event of type wake_type (once until they are taken) so that a wait for events ends at
-// them; SDL no longer hears them. SDL would look through every event waiting in Xlib's queue for
-// each release it reads (to tell a held key's repeats apart): with thousands of keys waiting,
-// taking them would cost the square of their number. Here X marks the repeats itself.
+// and releases, come on a connection of the link's own, so SDL no longer hears them: SDL would
+// look through every event waiting in Xlib's queue for each release it reads (to tell a held
+// key's repeats apart), and with thousands of keys waiting, taking them would cost the square of
+// their number; here X marks the repeats itself. A thread of the link's own watches that
+// connection and pushes an SDL event of type wake_type (once until the keys are taken) so that a
+// wait for events ends when keys come.
 std::unique_ptr<Link> link(SDL_Window* game, SDL_Window* prompt, uint32_t wake_type);
 
 }  // namespace pondrun::x11
