@@ -205,6 +205,9 @@ ok "the lost game led to the start prompt"
 
 sleep 0.5
 prompt_a=$(shot prompt-before)
+# The box took the keyboard when it opened; the keys held below are typed into the game window,
+# as by a player who clicked it: they answer nothing.
+xdo windowfocus --sync "$GAME_WIN"
 flood 500
 hold Up 1.2
 flood 500

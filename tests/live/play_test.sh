@@ -9,6 +9,8 @@
 #   hold-space-esc   a held arrow key keeps hopping; Space starts a new game; Esc ends the program
 #   no-wave-files    the game without any wave file plays the same, and silently
 #   no-audio-device  the game on an audio driver that does not exist plays the same
+#   game-over        four frogs drowned: the start prompt opens over the game and hears the
+#                    keyboard (no window manager hands it the focus), and Return starts a new game
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/live_lib.sh"
@@ -229,6 +231,34 @@ case "$case_name" in
         fail "something was heard although no wave file was there"
       fi
     fi
+    ;;
+  game-over)
+    start_game
+    for life in 1 2 3 4; do
+      hop_into_water || fail "frog $life: no way into the water found"
+      sleep 3  # the death spin, and the next frog
+    done
+    if ! box=$(find_dialog 15); then
+      fail "no prompt after the last frog was lost"
+    else
+      ok "the prompt opened after the last frog was lost"
+      sleep 0.3  # the box reacts on release, once it is drawn
+      xdo key Return  # typed on the keyboard, not sent to a window
+      gone=0
+      for i in $(seq 1 50); do
+        xwininfo -id "$box" 2>/dev/null | grep -q 'IsViewable' || { gone=1; break; }
+        sleep 0.1
+      done
+      [ "$gone" -eq 1 ] && ok "Return typed on the keyboard answered the prompt" ||
+        fail "the prompt did not hear Return typed on the keyboard"
+      for i in $(seq 1 50); do
+        [ "$(lives_shown "$(shot new-game 0 0 601 433)")" = 11100 ] && break
+        sleep 0.2
+      done
+      [ "$(lives_shown "$(shot new-game 0 0 601 433)")" = 11100 ] && ok "a new game began" ||
+        fail "no new game after the prompt"
+    fi
+    quit_with_esc
     ;;
   *)
     echo "unknown case: $case_name"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Signals and odd files around the real program: killing it while its fatal message box is
 # open takes the box (a process of its own) with it and lets go of the program's output;
-# SIGTERM, SIGINT and SIGHUP end a running game with status 0; a named pipe in place of the
+# SIGTERM and SIGINT end the game at its start prompt, and SIGTERM, SIGINT and SIGHUP a running
+# game, with status 0 (while the display opens they end it at once: see
+# ../e2e/odd_displays_test.sh); a named pipe in place of the
 # window's icon does not hold up the start; a video driver that shows nothing is named as the
 # reason, and no box appears on the display.
 #   signals_test.sh PATH/TO/pondrun
@@ -55,6 +57,26 @@ for signal in TERM INT HUP; do
   wait "$reader" 2>/dev/null
 done
 cp "$(dirname "$PROGRAM")/layout/log_long.gif" "$copy/layout/"
+
+echo "--- the start prompt ends on a signal"
+for signal in TERM INT; do
+  launch "$program"
+  if ! find_dialog 30 >/dev/null; then
+    fail "$signal: no start prompt"
+    cat "$RUN_ERR"
+    stop_game
+    continue
+  fi
+  kill "-$signal" "$GAME_PID"
+  if ! wait_exit 5; then
+    fail "$signal: the game did not end while its start prompt was open"
+  elif [ "$EXIT_STATUS" -ne 0 ]; then
+    fail "$signal: the game ended with status $EXIT_STATUS while its start prompt was open"
+  else
+    ok "$signal: the game ended with status 0 while its start prompt was open"
+  fi
+  check_no_sanitizer_report
+done
 
 echo "--- a running game ends on a signal"
 for signal in TERM INT HUP; do

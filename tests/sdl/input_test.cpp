@@ -67,6 +67,7 @@ class XKeys {
     if (display_) XCloseDisplay(display_);
   }
   bool ok() const { return display_ && fake_; }
+  void sync() { XSync(display_, False); }
   void press(KeySym key, bool down) { fake_(display_, XKeysymToKeycode(display_, key), down, 0); }
   // Presses and releases a key; with sync, waits until the X server has taken it.
   void tap(KeySym key, bool sync = true) {
@@ -113,9 +114,8 @@ TEST_F(SdlInputTest, KeysPressedDuringAPauseKeepTheTimeTheyArrived) {
   EXPECT_LT(in[1].at, end - 100);       // not stamped when the pause ended
 }
 
-// Real keys for the window itself: the game window takes no key releases from X, so SDL sees
-// neither F11 nor Alt let go. Each press of F11 still toggles full screen, and Enter after a
-// released Alt is the game's own key.
+// Real keys for the window itself: each press of F11 or Alt+Enter toggles full screen, and Enter
+// after a released Alt is the game's own key.
 TEST_F(SdlInputTest, RealWindowKeysToggleEachPressAndAltIsNotLeftHeld) {
   XKeys x;
   if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
@@ -133,6 +133,40 @@ TEST_F(SdlInputTest, RealWindowKeysToggleEachPressAndAltIsNotLeftHeld) {
   x.tap(XK_Alt_L);
   x.tap(XK_Return);
   EXPECT_EQ(keys_after(300), (std::vector<int16_t>{18, 13}));
+  EXPECT_FALSE(backend_->full_screen());
+}
+
+// The game window hears its keys released: a held key repeats for the game as presses, a held
+// F11 toggles once, and two quick presses of F11 (no repeat: let go in between) toggle twice.
+TEST_F(SdlInputTest, HeldKeysRepeatAndF11TogglesOncePerPress) {
+  XKeys x;
+  if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
+  // X repeats a held key after 660 ms, then every 40 ms.
+  constexpr uint32_t kHeldMs = 1200;
+  x.press(XK_Left, true);
+  x.sync();
+  const std::vector<int16_t> held = keys_after(kHeldMs);
+  x.press(XK_Left, false);
+  x.sync();
+  EXPECT_GE(held.size(), 3u);
+  for (int16_t key : held) EXPECT_EQ(key, vk::Left);
+  EXPECT_TRUE(keys_after(200).empty());  // a release is no key for the game
+
+  x.press(XK_F11, true);
+  x.sync();
+  EXPECT_TRUE(keys_after(kHeldMs).empty());
+  x.press(XK_F11, false);
+  x.sync();
+  EXPECT_TRUE(keys_after(200).empty());
+  EXPECT_TRUE(backend_->full_screen());
+
+  x.tap(XK_F11);
+  SDL_Delay(100);
+  x.tap(XK_F11);
+  EXPECT_TRUE(keys_after(300).empty());
+  EXPECT_TRUE(backend_->full_screen());
+  x.tap(XK_F11);
+  EXPECT_TRUE(keys_after(300).empty());
   EXPECT_FALSE(backend_->full_screen());
 }
 

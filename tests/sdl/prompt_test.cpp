@@ -110,6 +110,14 @@ class SdlPromptTest : public ::testing::Test {
     return shown[0];
   }
 
+  // The window that has the keyboard focus.
+  Window focus() {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(x_, &f, &revert);
+    return f;
+  }
+
   // True once the backend reports the box closed; result_ holds its answer.
   bool closed() { return backend_->message_box_closed(result_); }
   bool wait_closed() {
@@ -197,12 +205,9 @@ TEST_F(SdlPromptTest, ADialogWithTheTitleNotResizableCentredOnTheScreenOrOverThe
       SDL_GetWindowSize(backend_->window(), &gw, &gh);
       cx = gx + gw / 2;
       cy = gy + gh / 2;
-      // The game window keeps the focus, as it did with the desktop's message box.
-      Window focus = 0;
-      int revert = 0;
-      XGetInputFocus(x_, &focus, &revert);
-      EXPECT_EQ(focus, x_window(backend_->window()));
     }
+    // The box has the keyboard, though no window manager runs to hand it over.
+    EXPECT_EQ(focus(), w);
     EXPECT_NEAR(x + a.width / 2, cx, 1);
     EXPECT_NEAR(y + a.height / 2, cy, 1);
 
@@ -211,8 +216,41 @@ TEST_F(SdlPromptTest, ADialogWithTheTitleNotResizableCentredOnTheScreenOrOverThe
     EXPECT_EQ(result_, 1);
     EXPECT_TRUE(dialogs().empty());
     EXPECT_EQ(backend_->prompt(), nullptr);
+    // Closed over the game, the game window has the keyboard back.
+    if (game_shown) {
+      EXPECT_EQ(focus(), x_window(backend_->window()));
+    }
     result_ = -5;
   }
+}
+
+// Keys typed on the keyboard itself (not sent to a window) go where the focus is.
+TEST_F(SdlPromptTest, EveryBoxHearsTheKeyboardAndKeysTheGameWindowHadNeverDeafenIt) {
+  for (const bool game_shown : {false, true, true}) {
+    SCOPED_TRACE(game_shown ? "over the game window" : "on the screen");
+    const Window w = open(game_shown);
+    ASSERT_NE(w, 0u);
+    input();
+    run("xdotool key Return");
+    ASSERT_TRUE(wait_closed());
+    EXPECT_TRUE(input().empty());
+  }
+  // Keys pressed and released while the game window had the focus leave no key looking held:
+  // a Return sent to the box next answers it.
+  const Window w = open(true);
+  ASSERT_NE(w, 0u);
+  XSetInputFocus(x_, x_window(backend_->window()), RevertToPointerRoot, CurrentTime);
+  XSync(x_, False);
+  run("xdotool key Up Left Return Return");
+  std::vector<InputEvent> in;
+  run_until([&] {
+    backend_->take_input(in);
+    return in.size() >= 4;
+  });
+  EXPECT_EQ(in.size(), 4u);
+  EXPECT_FALSE(closed());
+  keys(w, "Return");
+  EXPECT_TRUE(wait_closed());
 }
 
 struct Answer {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/headless/headless.h"
@@ -18,6 +19,9 @@
 #include "shell/frmPondrun.h"
 #include "shell/layout.h"
 #include "test_files.h"
+
+// Last: the X11 headers it includes define macros (None, Bool, ...) that clash with names above.
+#include <SDL_syswm.h>
 
 namespace pondrun {
 namespace {
@@ -430,13 +434,23 @@ TEST_F(SdlWindowTest, AWindowSmallerThanTheFieldShowsAllOfItShrunk) {
   EXPECT_EQ(in_window(458, 150), kBlack);
 }
 
-SDL_Event key_event(uint32_t type, SDL_Keycode sym, uint16_t mod) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = sym;
-  e.key.keysym.mod = mod;
-  return e;
+// Sends keys to the game window as X events (xdotool's key sequences, such as "alt+Return"),
+// where the backend reads the game window's keys from X itself.
+void send_keys(SDL_Window* window, const std::string& xdotool_args) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
+  ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+  const std::string w = std::to_string(info.info.x11.window);
+  std::string command = "xdotool";
+  for (size_t at = 0; at < xdotool_args.size();) {
+    const size_t space = xdotool_args.find(' ', at);
+    const std::string word = xdotool_args.substr(at, space - at);
+    command += " " + word;
+    if (word == "key" || word == "keydown" || word == "keyup") command += " --window " + w;
+    at = space == std::string::npos ? space : space + 1;
+  }
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
@@ -450,23 +464,18 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
   int windowed_w = 0, windowed_h = 0;
   SDL_GetWindowSize(w, &windowed_w, &windowed_h);
   struct Step {
-    SDL_Keycode key;
-    uint16_t mod;
+    const char* keys;
     bool full_after;
   };
-  const Step steps[] = {{SDLK_F11, 0, true},         {SDLK_F11, 0, false},
-                        {SDLK_RETURN, KMOD_LALT, true}, {SDLK_KP_ENTER, KMOD_RALT, false},
-                        {SDLK_F11, KMOD_LSHIFT, true},  {SDLK_RETURN, KMOD_LALT, false}};
+  const Step steps[] = {{"F11", true},         {"F11", false},         {"alt+Return", true},
+                        {"alt+KP_Enter", false}, {"shift+F11", true}, {"alt+Return", false}};
   for (const Step& step : steps) {
-    SCOPED_TRACE(testing::Message() << SDL_GetKeyName(step.key) << " mod " << step.mod);
-    SDL_Event down = key_event(SDL_KEYDOWN, step.key, step.mod);
-    SDL_Event repeat = down;
-    repeat.key.repeat = 1;  // held: no second toggle
-    SDL_Event up = key_event(SDL_KEYUP, step.key, step.mod);
-    SDL_PushEvent(&down);
-    SDL_PushEvent(&repeat);
-    SDL_PushEvent(&up);
-    EXPECT_TRUE(settle(*backend_).empty());
+    SCOPED_TRACE(step.keys);
+    // Pressed, pressed again while held (a repeat: no second toggle), released.
+    const std::string k = step.keys;
+    send_keys(w, "keydown " + k + " keydown " + k + " keyup " + k);
+    // Alt and Shift themselves may reach the game (which ignores them); F11 and Enter never do.
+    for (const InputEvent& e : settle(*backend_)) EXPECT_TRUE(e.key == 16 || e.key == 18) << e.key;
     EXPECT_EQ(full(), step.full_after);
     read_back();
     // The whole screen, or the window as it was; the field as large as fits it.
@@ -482,8 +491,7 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
     EXPECT_EQ(count(0, 0, a.w, a.h, kGreen), a.w * a.h);
   }
   // Enter alone is the game's key, as before.
-  SDL_Event enter = key_event(SDL_KEYDOWN, SDLK_RETURN, 0);
-  SDL_PushEvent(&enter);
+  send_keys(w, "key Return");
   const std::vector<InputEvent> in = settle(*backend_);
   ASSERT_EQ(in.size(), 1u);
   EXPECT_EQ(in[0].key, 13);

@@ -21,6 +21,11 @@ using process::env_set;
 using process::no_display_message;
 using process::refuse_display;
 
+namespace {
+// How long a display may take to answer the connection (a working one answers in milliseconds).
+constexpr uint32_t kDisplayAnswersWithinMs = 5000;
+}  // namespace
+
 SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_bmp_path,
                        Drawing drawing)
     : rng_(std::random_device{}()) {
@@ -34,7 +39,17 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     // Without a Wayland display only X11 can work; trying Wayland too would only add noise.
     if (!env_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // SDL's events first, which take SIGTERM and SIGINT over (to end the game through its event
+  // loop), then the display. Opening that may block for good on a display that accepts the
+  // connection and never answers: meanwhile the signals end the game at once, and the wait is
+  // bounded.
+  bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
+  if (started) {
+    const process::EndOnSignals end_on_signals;
+    const process::Deadline deadline(kDisplayAnswersWithinMs, process::no_answer_message());
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!started) {
     const std::string error = SDL_GetError();
     SDL_Quit();
     // Unless a driver was chosen by hand, failing here means the display cannot be reached.
@@ -53,8 +68,8 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
       refuse_display(no_display_message());
     }
     process::pass_hang_ups_as_terminate();
-    open_windows(window_title, icon_bmp_path, drawing);
     start_input();
+    open_windows(window_title, icon_bmp_path, drawing);
   } catch (...) {
     shutdown();
     throw;
@@ -97,7 +112,12 @@ void SdlBackend::open_message_box(const std::string& title, const std::string& t
   TTF_Font* font = fonts_->get(kPromptFont, unit);
   const bool shown = SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
   prompt_->open(title, text, font, shown ? window_ : nullptr, unit);
-  key_x_prompt_ = -1;
+  if (!prompt_->drawn()) {
+    refuse_display(std::string("Pondrun cannot draw on this display (the message box: ") +
+                   SDL_GetError() + ").");
+  }
+  // Every box takes the keyboard when it opens, with or without a window manager.
+  if (x11_ && prompt_->is_open()) x11_->focus(prompt_->window());
   // The sound device opens, and gamepads are looked for, while the first box is on screen,
   // not before it is shown.
   sound();
@@ -106,8 +126,11 @@ void SdlBackend::open_message_box(const std::string& title, const std::string& t
 
 bool SdlBackend::message_box_closed(int32_t& result) {
   if (box_open_ && !prompt_->answered()) return false;
+  const bool was_open = prompt_->is_open();
   prompt_->close();
   box_open_ = false;
+  // The game window has the keyboard again, where nobody else would hand it back.
+  if (x11_ && was_open && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) x11_->focus(window_);
   result = 1;  // the box has one button, OK
   return true;
 }

@@ -19,6 +19,7 @@
 
 #include "platform/platform.h"
 #include "platform/playfield.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
 
@@ -34,14 +35,16 @@ class Link;
 
 class SdlBackend : public Backend {
  public:
-  // How frames reach the window: on the graphics card where the X server has direct rendering
-  // (Auto), otherwise in software (see sdl_view.h).
+  // How frames reach the window: Auto chooses by window system (sdl_window.cpp): on the graphics
+  // card on Wayland and where the X server has direct rendering, otherwise in software; each
+  // path falls back on the other (sdl_view.h).
   enum class Drawing { Auto, Software, Gpu };
 
   // Opens the display and creates the window, hidden until show_window(). icon_bmp_path, if
   // relative, is in the program's folder; it may name a missing file: the window then has no
-  // icon. Throws FatalError with one line when
-  // there is no graphical display or SDL cannot start.
+  // icon. Throws FatalError with one line when there is no graphical display, SDL cannot start
+  // or nothing can be drawn on the display; ends the program with that line when the display
+  // does not answer within a few seconds.
   SdlBackend(const std::string& window_title, const std::string& icon_bmp_path,
              Drawing drawing = Drawing::Auto);
   ~SdlBackend() override;
@@ -91,6 +94,9 @@ class SdlBackend : public Backend {
   // end a wait.
   bool pump();
   bool translate(const SDL_Event& e);
+  // A key of the game window, from SDL or on X11 from x11::Link: the window's own keys act on
+  // it, the others go to the game. True when the game received one.
+  bool game_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, uint64_t at);
   // SDL's event filter: files the game window's keys into pending_ as SDL reads them, so that
   // SDL's own queue (65,535 events, the newest dropped when it is full) never fills with them
   // and an Esc after a flood is never lost. Only on the thread that pumps, and only while no
@@ -103,8 +109,9 @@ class SdlBackend : public Backend {
   // Passes an event of the message box's window to it; true when that answered it.
   bool to_prompt(const SDL_Event& e);
   bool typed_into_prompt(const SDL_KeyboardEvent& e);
-  // F11 and Alt+Enter: full screen on and off. True when the key was one of them.
-  bool window_key(const SDL_KeyboardEvent& e);
+  // F11 and Alt+Enter: full screen on and off, once per press. True when the key was one of
+  // them, pressed or released.
+  bool window_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod);
   void toggle_full_screen();
   // The game window was uncovered or resized: its pixels are drawn anew.
   void window_changed();
@@ -137,14 +144,9 @@ class SdlBackend : public Backend {
   // even when read after it has closed.
   std::unique_ptr<SdlPrompt> prompt_;
   bool box_open_ = false;
-  // On X11 (sdl_x11.h); nullptr on other window systems.
+  // On X11 (sdl_x11.h), where it reads the game window's keys; nullptr on other window systems.
   std::unique_ptr<x11::Link> x11_;
-  // On X11, from the raw X event before the key event SDL reports next (-1 unknown): whether
-  // that key was sent to the message box's window, and whether Alt was down at it.
-  int key_x_prompt_ = -1;
-  int key_x_alt_ = -1;
-  // When F11 or Alt+Enter was last pressed (SDL's event time), to tell a held key's repeats.
-  uint32_t window_key_at_ = 0;
+  std::vector<x11::Key> x_keys_;  // taken from x11_, kept to spare an allocation a pump
 };
 
 }  // namespace pondrun

@@ -14,8 +14,6 @@
 namespace pondrun {
 
 void SdlBackend::start_input() {
-  // Keys sent to one window in particular: SDL's raw X events tell which (see translate).
-  if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   thread_ = SDL_ThreadID();
   if (const uint32_t type = SDL_RegisterEvents(1); type != static_cast<uint32_t>(-1)) {
     wake_type_ = type;
@@ -26,10 +24,10 @@ void SdlBackend::start_input() {
 uint64_t SdlBackend::now_ms() { return SDL_GetTicks64(); }
 
 bool SdlBackend::typed_into_prompt(const SDL_KeyboardEvent& e) {
-  // On X11 the raw event just before names the window; each is used for one key event only.
-  const int x_prompt = std::exchange(key_x_prompt_, -1);
-  if (x11_) return x_prompt == 1;
-  return prompt_ && prompt_->id() != 0 && e.windowID == prompt_->id();
+  // SDL files each key under the window that has its keyboard focus. On X11 it hears no key of
+  // the game window (x11_ reads those), so while a box is open every key it reports was sent to
+  // the box, whichever window it is filed under.
+  return (prompt_ && prompt_->id() != 0 && e.windowID == prompt_->id()) || (x11_ && box_open_);
 }
 
 bool SdlBackend::to_prompt(const SDL_Event& e) {
@@ -43,25 +41,12 @@ bool SdlBackend::to_prompt(const SDL_Event& e) {
 bool SdlBackend::translate(const SDL_Event& e) {
   if (e.type == wake_type_) return true;  // a key filed as SDL read it (file_event)
   switch (e.type) {
-    case SDL_SYSWMEVENT:
-      if (bool to_prompt = false, alt = false; x11_ && x11_->raw_key(e, to_prompt, alt)) {
-        key_x_prompt_ = to_prompt ? 1 : 0;
-        key_x_alt_ = alt ? 1 : 0;
-      }
-      return false;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
+    case SDL_KEYUP:
       // Keys typed into the message box are its own, never the game's.
       if (typed_into_prompt(e.key)) return to_prompt(e);
-      // The window's own keys never reach the game.
-      if (window_key(e.key)) return false;
-      if (e.type == SDL_KEYUP) return false;
-      const int16_t key = virtual_key(e.key.keysym.sym, e.key.keysym.mod);
-      if (key == 0) return false;
-      EventLoop::keep_waiting(pending_, {InputEvent::Kind::KeyDown, key,
-                                         shift_state(e.key.keysym.mod), arrival(e.key.timestamp)});
-      return true;
-    }
+      return game_key(e.type == SDL_KEYDOWN, e.key.repeat != 0, e.key.keysym.sym,
+                      e.key.keysym.mod, arrival(e.key.timestamp));
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
@@ -91,6 +76,15 @@ bool SdlBackend::translate(const SDL_Event& e) {
   }
 }
 
+bool SdlBackend::game_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, uint64_t at) {
+  // The window's own keys never reach the game; nor do releases.
+  if (window_key(down, repeat, sym, mod) || !down) return false;
+  const int16_t key = virtual_key(sym, mod);
+  if (key == 0) return false;
+  EventLoop::keep_waiting(pending_, {InputEvent::Kind::KeyDown, key, shift_state(mod), at});
+  return true;
+}
+
 uint64_t SdlBackend::arrival(uint32_t stamp) {
   const uint64_t now = now_ms();
   const uint32_t age = static_cast<uint32_t>(now) - stamp;  // modulo 2^32, as SDL counts
@@ -115,7 +109,7 @@ bool SdlBackend::from_gamepad(const SDL_Event& e) {
 
 int SDLCALL SdlBackend::file_event(void* backend, SDL_Event* e) {
   auto* self = static_cast<SdlBackend*>(backend);
-  if (e->type != SDL_SYSWMEVENT && e->type != SDL_KEYDOWN && e->type != SDL_KEYUP) return 1;
+  if (e->type != SDL_KEYDOWN && e->type != SDL_KEYUP) return 1;
   if (SDL_ThreadID() != self->thread_ || self->box_open_) return 1;
   if (!self->translate(*e) || self->wake_queued_) return 0;
   // One plain event stays in SDL's queue in the key's place, so that a wait ends at the key.
@@ -137,6 +131,11 @@ bool SdlBackend::pump() {
     for (int i = 0; i < n; ++i) wake = translate(batch[i]) || wake;
   }
   wake_queued_ = false;
+  if (x11_) {
+    x11_->take_keys(x_keys_);
+    for (const x11::Key& k : x_keys_) wake = game_key(k.down, k.repeat, k.sym, k.mod, k.at) || wake;
+    x_keys_.clear();
+  }
   if (pads_) pads_->repeat(now_ms(), pending_);
   // Keys filed as SDL read them, and repeats, wake a wait too.
   return wake || pending_.size() != waiting;

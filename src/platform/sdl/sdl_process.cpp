@@ -8,11 +8,13 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -25,6 +27,18 @@ namespace {
 bool no_display = false;
 
 void hang_up_as_terminate(int) { kill(getpid(), SIGTERM); }
+
+void end_at_once(int signal_number) {
+  ::signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// The display the program was to use, as named in the environment.
+std::string display_name() {
+  if (env_set("DISPLAY")) return std::getenv("DISPLAY");
+  if (env_set("WAYLAND_DISPLAY")) return std::getenv("WAYLAND_DISPLAY");
+  return "";
+}
 
 // SDL's X11 message box draws in a child process and waits for it. Should the game be killed
 // meanwhile (SIGTERM, a closed terminal), the box must go too, and not hold the game's output
@@ -68,15 +82,14 @@ void refuse_display(const std::string& message) {
 bool display_refused() { return no_display; }
 
 std::string no_display_message() {
-  std::string why;
-  if (env_set("DISPLAY")) {
-    why = std::string("cannot open display ") + std::getenv("DISPLAY");
-  } else if (env_set("WAYLAND_DISPLAY")) {
-    why = std::string("cannot open display ") + std::getenv("WAYLAND_DISPLAY");
-  } else {
-    why = "DISPLAY is not set";
-  }
+  const std::string name = display_name();
+  const std::string why = name.empty() ? "DISPLAY is not set" : "cannot open display " + name;
   return "Pondrun needs a graphical display: no display found (" + why + ").";
+}
+
+std::string no_answer_message() {
+  return "Pondrun needs a graphical display: no display found (display " + display_name() +
+         " does not answer).";
 }
 
 // SDL ends the game cleanly on SIGTERM and SIGINT (as if the window were closed); a hang-up is
@@ -95,6 +108,46 @@ void stop_passing_hang_ups() {
   if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler == hang_up_as_terminate) {
     signal(SIGHUP, SIG_DFL);  // SDL's own handlers go with SDL
   }
+}
+
+EndOnSignals::EndOnSignals() {
+  struct sigaction at_once {};
+  at_once.sa_handler = end_at_once;
+  sigemptyset(&at_once.sa_mask);
+  // A signal that whoever started the game chose to ignore stays ignored.
+  const std::pair<int, struct sigaction*> signals[] = {{SIGTERM, &terminate_},
+                                                       {SIGINT, &interrupt_}};
+  for (const auto& [signal_number, before] : signals) {
+    if (sigaction(signal_number, nullptr, before) == 0 && before->sa_handler != SIG_IGN) {
+      sigaction(signal_number, &at_once, nullptr);
+    }
+  }
+}
+
+EndOnSignals::~EndOnSignals() {
+  sigaction(SIGTERM, &terminate_, nullptr);
+  sigaction(SIGINT, &interrupt_, nullptr);
+}
+
+Deadline::Deadline(uint32_t limit_ms, std::string message)
+    : watch_([this, limit_ms, message = std::move(message)] {
+        std::unique_lock<std::mutex> hold(mutex_);
+        if (met_.wait_for(hold, std::chrono::milliseconds(limit_ms), [this] { return done_; })) {
+          return;
+        }
+        // The thread that is stuck cannot be freed: the process ends from here.
+        std::fprintf(stderr, "pondrun: %s\n", message.c_str());
+        std::fflush(stderr);
+        _exit(1);
+      }) {}
+
+Deadline::~Deadline() {
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    done_ = true;
+  }
+  met_.notify_one();
+  watch_.join();
 }
 
 }  // namespace pondrun::process

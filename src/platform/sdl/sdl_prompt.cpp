@@ -1,4 +1,4 @@
-// The prompt window, drawn straight into SDL's window surface: no renderer of its own.
+// The prompt window, drawn into SDL's window surface, or through a renderer where it has none.
 #include "platform/sdl/sdl_prompt.h"
 
 #include <SDL_ttf.h>
@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "platform/sdl/sdl_text.h"
-#include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
 
@@ -57,6 +56,8 @@ SdlPrompt::SdlPrompt() {
 
 SdlPrompt::~SdlPrompt() {
   free_text();
+  SDL_FreeSurface(canvas_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -107,18 +108,9 @@ void SdlPrompt::open(const std::string& title, const std::string& text, TTF_Font
   open_ = true;
   if (over_shown) {
     SDL_SetWindowModalFor(window_, over);  // kept above the game window
-#if PONDRUN_X11
-    // Keys aimed at the game window still go there, as with the desktop's message box, when no
-    // window manager hands the focus to new windows.
-    const x11::SavedFocus focus(over);
-    SDL_ShowWindow(window_);
-    focus.put();
-#else
-    SDL_ShowWindow(window_);
-#endif
-  } else {
-    SDL_ShowWindow(window_);
   }
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
   draw();
 }
 
@@ -129,8 +121,37 @@ void SdlPrompt::close() {
   free_text();
 }
 
+SDL_Surface* SdlPrompt::canvas() {
+  if (!renderer_) {
+    if (SDL_Surface* s = SDL_GetWindowSurface(window_)) return s;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return nullptr;
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (!canvas_ || canvas_->w != w || canvas_->h != h) {
+    SDL_FreeSurface(canvas_);
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  }
+  return canvas_;
+}
+
+void SdlPrompt::put_on_screen(SDL_Surface* s) {
+  if (!renderer_) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  SDL_Texture* picture = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_RenderClear(renderer_);
+  if (picture) SDL_RenderCopy(renderer_, picture, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  if (picture) SDL_DestroyTexture(picture);
+}
+
 void SdlPrompt::draw() {
-  SDL_Surface* s = open_ ? SDL_GetWindowSurface(window_) : nullptr;
+  if (!open_) return;
+  SDL_Surface* s = canvas();
+  drawn_ = s != nullptr;
   if (!s) return;
   const int u = unit_;
   fill(s, {0, 0, s->w, s->h}, kBack);
@@ -147,7 +168,7 @@ void SdlPrompt::draw() {
                 caption_->w, caption_->h};
     SDL_BlitSurface(caption_, nullptr, s, &at);
   }
-  SDL_UpdateWindowSurface(window_);
+  put_on_screen(s);
 }
 
 void SdlPrompt::key(const SDL_KeyboardEvent& e) {

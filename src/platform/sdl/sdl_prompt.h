@@ -37,6 +37,9 @@ class SdlPrompt {
   // SDL's number for the window; 0 when it could not be created.
   uint32_t id() const { return id_; }
   bool is_open() const { return open_; }
+  // False when the open prompt could be drawn neither into its window's surface nor through a
+  // renderer (a visual SDL has no surface for, and no graphics driver).
+  bool drawn() const { return drawn_; }
   bool answered() const { return answered_; }
   TTF_Font* font() const { return font_; }
   // Places in the window: the text, and the OK button.
@@ -51,9 +54,15 @@ class SdlPrompt {
 
  private:
   void draw();
+  // What draw() draws into: the window's surface, or where the window has none, a picture of
+  // the window's size that put_on_screen() hands to a renderer. nullptr when neither can be had.
+  SDL_Surface* canvas();
+  void put_on_screen(SDL_Surface* s);
   void free_text();
 
   SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // only where the window has no surface
+  SDL_Surface* canvas_ = nullptr;     // drawn into for the renderer
   uint32_t id_ = 0;
   TTF_Font* font_ = nullptr;
   int unit_ = 1;
@@ -65,6 +74,7 @@ class SdlPrompt {
   bool clicked_ = false;                // the left button went down on OK
   bool open_ = false;
   bool answered_ = false;
+  bool drawn_ = true;
 };
 
 }  // namespace pondrun

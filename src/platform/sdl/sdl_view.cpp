@@ -34,8 +34,19 @@ std::vector<Tap> sharp_taps(int source, int target, double scale) {
 
 SdlView::SdlView(SDL_Window* window, FontCache& fonts, bool gpu)
     : window_(window), fonts_(fonts), shown_(static_cast<size_t>(kW) * kH) {
-  if (!gpu) return;
-  renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  // The path asked for first, the other where that one cannot draw into this window (a visual
+  // SDL has no surface for, no graphics driver, a window system without SDL surfaces).
+  drawable_ = (gpu && use_renderer()) || use_surface() || (!gpu && use_renderer());
+}
+
+bool SdlView::use_surface() {
+  if (SDL_GetWindowSurface(window_)) return true;
+  failures_ += std::string(failures_.empty() ? "" : "; ") + "no surface: " + SDL_GetError();
+  return false;
+}
+
+bool SdlView::use_renderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (renderer_) {
     frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STREAMING, kW, kH);
@@ -46,13 +57,15 @@ SdlView::SdlView(SDL_Window* window, FontCache& fonts, bool gpu)
     SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
     SDL_SetTextureScaleMode(cover_texture_, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(cover_texture_, SDL_BLENDMODE_BLEND);
-    return;
+    return true;
   }
+  failures_ += std::string(failures_.empty() ? "" : "; ") + "no renderer: " + SDL_GetError();
   if (frame_texture_) SDL_DestroyTexture(frame_texture_);
   if (cover_texture_) SDL_DestroyTexture(cover_texture_);
   frame_texture_ = cover_texture_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
+  return false;
 }
 
 SdlView::~SdlView() {

@@ -35,7 +35,8 @@ std::vector<Tap> sharp_taps(int source, int target, double scale);
 // texture that the card enlarges, the text runs over it, and the frame's cover over them.
 class SdlView {
  public:
-  // With gpu, an accelerated SDL renderer; when none can be made, software after all.
+  // With gpu, an accelerated SDL renderer; when none can be made, software after all. Without,
+  // software; where the window has no surface, the renderer after all.
   SdlView(SDL_Window* window, FontCache& fonts, bool gpu = false);
   ~SdlView();
   SdlView(const SdlView&) = delete;
@@ -52,6 +53,9 @@ class SdlView {
   const Composer& composer() const { return composer_; }
   // The graphics card's renderer; nullptr when drawing in software.
   SDL_Renderer* renderer() const { return renderer_; }
+  // False when neither path can draw into the window; failures() then says why.
+  bool drawable() const { return drawable_; }
+  const std::string& failures() const { return failures_; }
 
  private:
   // Measures with the fonts the text is drawn with, at the window's scale.
@@ -74,6 +78,10 @@ class SdlView {
   };
 
   const Text& text(const TextRun& run);
+  // Draws through an accelerated renderer from now on; false when none can be made.
+  bool use_renderer();
+  // Whether the window has a surface to draw into in software.
+  bool use_surface();
   void output(bool rows_changed[]);
   void output_gpu();
   void render_field(SDL_Texture* field, SDL_Texture*& enlarged);
@@ -105,6 +113,8 @@ class SdlView {
   SDL_Texture* enlarged_ = nullptr;  // a whole multiple of the frame, for fractional factors
   SDL_Texture* enlarged_cover_ = nullptr;
   int output_w_ = 0, output_h_ = 0;  // the renderer's size at the last frame
+  bool drawable_ = false;
+  std::string failures_;  // why a path could not draw
 };
 
 }  // namespace pondrun

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <utility>
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_pictures.h"
+#include "platform/sdl/sdl_process.h"
 #include "platform/sdl/sdl_prompt.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/sdl/sdl_view.h"
@@ -36,7 +37,7 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   if (!window_) throw FatalError(std::string("Cannot create the window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(window_, kFieldWidthPixels, kFieldHeightPixels);
 #if PONDRUN_X11
-  x11_ = x11::link(window_, prompt_->window());
+  x11_ = x11::link(window_, prompt_->window(), wake_type_);
 #endif
   // A relative icon path is taken from the program's folder, wherever it is started from.
   std::string icon_path = icon_bmp_path;
@@ -47,15 +48,25 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
   ttf_ = true;
   fonts_ = std::make_unique<FontCache>();
-  const bool gpu =
-      drawing == Drawing::Gpu || (drawing == Drawing::Auto && x11_ && x11_->direct_rendering());
+  // The drawing path per window system. X11: into the window's X image in software, unless a
+  // graphics card draws there. Wayland: SDL gives a window no surface of its own there (only
+  // one through a renderer), so through the renderer straight away. Elsewhere (Windows): the
+  // window's surface. Either path falls back on the other (sdl_view.h).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool card = x11_ ? x11_->direct_rendering()
+                         : driver && std::strcmp(driver, "wayland") == 0;
+  const bool gpu = drawing == Drawing::Gpu || (drawing == Drawing::Auto && card);
   view_ = std::make_unique<SdlView>(window_, *fonts_, gpu);
+  if (!view_->drawable()) {
+    process::refuse_display("Pondrun cannot draw on this display (" + view_->failures() + ").");
+  }
 }
 
 void SdlBackend::show_window(const Playfield& field) {
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  if (x11_) x11_->focus(window_);
   last_field_ = &field;
 }
 
@@ -84,22 +95,10 @@ const Placement& SdlBackend::placement() const { return view_->placement(); }
 
 SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
 
-bool SdlBackend::window_key(const SDL_KeyboardEvent& e) {
-  // The game window takes no key releases on X11 (x11::link), so SDL never sees Alt let go,
-  // and takes every press after the first for a repeat: there Alt is read from the X event
-  // itself, and a press is a held key's repeat when it follows the last one sooner than a
-  // keyboard's first repeat comes (X's default delay is 660 ms).
-  constexpr uint32_t kRepeatWithinMs = 750;
-  const int x_alt = std::exchange(key_x_alt_, -1);
-  const bool alt = x_alt >= 0 ? x_alt == 1 : (e.keysym.mod & KMOD_ALT) != 0;
-  const SDL_Keycode key = e.keysym.sym;
-  const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-  if (key != SDLK_F11 && !(enter && alt)) return false;
-  if (e.type != SDL_KEYDOWN) return true;
-  const bool repeat =
-      e.repeat && window_key_at_ != 0 && e.timestamp - window_key_at_ < kRepeatWithinMs;
-  window_key_at_ = e.timestamp;
-  if (!repeat) toggle_full_screen();  // a held key toggles once
+bool SdlBackend::window_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod) {
+  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  if (sym != SDLK_F11 && !(enter && (mod & KMOD_ALT))) return false;
+  if (down && !repeat) toggle_full_screen();  // a held key toggles once
   return true;
 }
 

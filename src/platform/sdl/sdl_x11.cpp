@@ -1,11 +1,24 @@
-// X11 calls next to SDL's, on the display connection SDL has opened.
+// X11 calls next to SDL's: on the display connection SDL has opened, and on one of the link's own
+// for the game window's keys.
 #include "platform/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <bitset>
+#include <cerrno>
+#include <condition_variable>
 #include <initializer_list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/platform.h"
 
 namespace pondrun::x11 {
 
@@ -18,7 +31,7 @@ bool wm_info(SDL_Window* window, SDL_SysWMinfo& info) {
 }
 
 // A window manager that follows the desktop conventions names its own window on the root.
-bool window_manager_runs(Display* display) {
+bool manager_runs(Display* display) {
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   Atom type = 0;
   int format = 0;
@@ -32,7 +45,7 @@ bool window_manager_runs(Display* display) {
   return found;
 }
 
-// The focus may go to a window that another program has just closed: that error is no fault.
+// A window may be closed by another program, or not yet be viewable: that error is no fault.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
 // Sets _NET_WM_WINDOW_TYPE to _NET_WM_WINDOW_TYPE_DIALOG, read when the window is shown.
@@ -43,16 +56,77 @@ void mark_as_dialog(Display* display, Window window) {
                   reinterpret_cast<const unsigned char*>(&dialog), 1);
 }
 
-void ignore_key_releases(Display* display, Window window) {
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes)) return;
-  XSelectInput(display, window, attributes.your_event_mask & ~KeyReleaseMask);
+// SDL's key code for a key's unshifted X key symbol; SDLK_UNKNOWN for keys the game never reads.
+SDL_Keycode sdl_key(KeySym s) {
+  // Printable keys: SDL's code is the character, letters in lower case.
+  if (s >= XK_A && s <= XK_Z) return static_cast<SDL_Keycode>(s - XK_A + 'a');
+  if (s >= XK_space && s <= XK_asciitilde) return static_cast<SDL_Keycode>(s);
+  if (s >= XK_F1 && s <= XK_F12) return static_cast<SDL_Keycode>(SDLK_F1 + (s - XK_F1));
+  struct Pair {
+    KeySym x;
+    SDL_Keycode sdl;
+  };
+  static constexpr Pair kKeys[] = {
+      {XK_Return, SDLK_RETURN},     {XK_KP_Enter, SDLK_KP_ENTER}, {XK_Escape, SDLK_ESCAPE},
+      {XK_BackSpace, SDLK_BACKSPACE}, {XK_Tab, SDLK_TAB},         {XK_Left, SDLK_LEFT},
+      {XK_Up, SDLK_UP},             {XK_Right, SDLK_RIGHT},       {XK_Down, SDLK_DOWN},
+      // The number pad's 8, 2, 4 and 6 by the key, whatever NumLock says (sdl_keys.h decides).
+      {XK_KP_Up, SDLK_KP_8},        {XK_KP_8, SDLK_KP_8},         {XK_KP_Down, SDLK_KP_2},
+      {XK_KP_2, SDLK_KP_2},         {XK_KP_Left, SDLK_KP_4},      {XK_KP_4, SDLK_KP_4},
+      {XK_KP_Right, SDLK_KP_6},     {XK_KP_6, SDLK_KP_6},         {XK_Shift_L, SDLK_LSHIFT},
+      {XK_Shift_R, SDLK_RSHIFT},    {XK_Control_L, SDLK_LCTRL},   {XK_Control_R, SDLK_RCTRL},
+      {XK_Alt_L, SDLK_LALT},        {XK_Alt_R, SDLK_RALT},
+  };
+  for (const Pair& p : kKeys) {
+    if (p.x == s) return p.sdl;
+  }
+  return SDLK_UNKNOWN;
 }
 
 class XLink final : public Link {
  public:
-  XLink(Display* display, Window game, Window prompt)
-      : display_(display), game_(game), prompt_(prompt) {}
+  XLink(Display* display, Window game, Window prompt, uint32_t wake_type)
+      : display_(display), game_(game), prompt_(prompt), wake_type_(wake_type) {
+    if (prompt_) mark_as_dialog(display_, prompt_);
+    keys_display_ = XOpenDisplay(DisplayString(display_));
+    if (!keys_display_ || pipe(stop_) != 0) {
+      const std::string name = DisplayString(display_);
+      close_keys();
+      throw FatalError("Cannot read the keyboard: display " + name + " refuses a second connection.");
+    }
+    // Held keys repeat as presses alone, without a release before each.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(keys_display_, True, &detectable);
+    detectable_repeat_ = detectable;
+    num_lock_ = XkbKeysymToModifiers(keys_display_, XK_Num_Lock);
+    XSelectInput(keys_display_, game_, KeyPressMask | KeyReleaseMask);
+    XFlush(keys_display_);
+    // SDL no longer hears the game window's keys: they would come twice.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, game_, &attributes)) {
+      XSelectInput(display_, game_,
+                   attributes.your_event_mask & ~(KeyPressMask | KeyReleaseMask));
+    }
+    XFlush(display_);
+    watcher_ = std::thread([this] { watch(); });
+  }
+
+  ~XLink() override {
+    if (watcher_.joinable()) {
+      {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        stop_watching_ = true;
+      }
+      armed_.notify_one();
+      const char stop = 1;
+      [[maybe_unused]] const ssize_t n = write(stop_[1], &stop, 1);
+      watcher_.join();
+    }
+    close_keys();
+  }
+
+  XLink(const XLink&) = delete;
+  XLink& operator=(const XLink&) = delete;
 
   bool direct_rendering() const override {
     for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
@@ -62,57 +136,121 @@ class XLink final : public Link {
     return false;
   }
 
-  bool window_manager_runs() const override { return x11::window_manager_runs(display_); }
+  bool window_manager_runs() const override { return manager_runs(display_); }
 
-  bool raw_key(const SDL_Event& event, bool& to_prompt, bool& alt) const override {
-    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
-        event.syswm.msg->subsystem != SDL_SYSWM_X11) {
-      return false;
+  void focus(SDL_Window* window) override {
+    SDL_SysWMinfo info;
+    if (!wm_info(window, info) || manager_runs(display_)) return;
+    XSync(display_, False);
+    auto* const previous = XSetErrorHandler(ignore_error);
+    XSetInputFocus(display_, info.info.x11.window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+  }
+
+  void take_keys(std::vector<Key>& out) override {
+    // Everything X has sent, in one go: a flood costs in proportion to its size.
+    while (XPending(keys_display_) > 0) {
+      XEvent e;
+      XNextEvent(keys_display_, &e);
+      read(e, out);
     }
-    const XEvent& x = event.syswm.msg->msg.x11.event;
-    if (x.type != KeyPress && x.type != KeyRelease) return false;
-    to_prompt = prompt_ != 0 && x.xkey.window == prompt_;
-    alt = (x.xkey.state & Mod1Mask) != 0;
-    return true;
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      watching_ = true;
+    }
+    armed_.notify_one();
   }
 
  private:
-  Display* display_;
+  void close_keys() {
+    if (keys_display_) XCloseDisplay(keys_display_);
+    keys_display_ = nullptr;
+    for (int& fd : stop_) {
+      if (fd >= 0) close(fd);
+      fd = -1;
+    }
+  }
+
+  // The watcher's thread: once the keys have been taken, waits until more come in on the
+  // connection (it reads nothing itself), and then pushes one event to end SDL's wait. The keys
+  // are read by take_keys(), on the game's thread, and stamped when read there: keys that came
+  // while the game was busy count as arriving together, as SDL's own did.
+  void watch() {
+    pollfd waits[2] = {{ConnectionNumber(keys_display_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    while (true) {
+      {
+        std::unique_lock<std::mutex> hold(mutex_);
+        armed_.wait(hold, [this] { return watching_ || stop_watching_; });
+        if (stop_watching_) return;
+      }
+      if (poll(waits, 2, -1) < 0 && errno != EINTR) return;
+      if (waits[1].revents != 0) return;
+      if (waits[0].revents == 0) continue;
+      {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        watching_ = false;
+      }
+      SDL_Event e{};
+      e.type = wake_type_;
+      SDL_PushEvent(&e);
+    }
+  }
+
+  void read(XEvent& e, std::vector<Key>& batch) {
+    if (e.type != KeyPress && e.type != KeyRelease) return;
+    const unsigned code = e.xkey.keycode & 0xff;
+    if (e.type == KeyRelease) {
+      // Where X cannot leave the releases out, a held key's repeat comes as a release and a
+      // press at the same time: that release is none.
+      if (!detectable_repeat_ && XEventsQueued(keys_display_, QueuedAfterReading) > 0) {
+        XEvent next;
+        XPeekEvent(keys_display_, &next);
+        if (next.type == KeyPress && next.xkey.keycode == e.xkey.keycode &&
+            next.xkey.time == e.xkey.time) {
+          return;
+        }
+      }
+      down_.reset(code);
+    }
+    Key k;
+    k.down = e.type == KeyPress;
+    k.repeat = k.down && down_.test(code);
+    if (k.down) down_.set(code);
+    k.sym = sdl_key(XLookupKeysym(&e.xkey, 0));
+    const unsigned state = e.xkey.state;
+    k.mod = static_cast<uint16_t>(((state & ShiftMask) ? KMOD_LSHIFT : 0) |
+                                  ((state & ControlMask) ? KMOD_LCTRL : 0) |
+                                  ((state & Mod1Mask) ? KMOD_LALT : 0) |
+                                  ((num_lock_ && (state & num_lock_)) ? KMOD_NUM : 0));
+    k.at = SDL_GetTicks64();
+    batch.push_back(k);
+  }
+
+  Display* display_;  // SDL's
   Window game_, prompt_;
+  uint32_t wake_type_;
+  Display* keys_display_ = nullptr;  // the link's own, read on the game's thread alone
+  int stop_[2] = {-1, -1};           // a byte written here ends the watcher's poll
+  bool detectable_repeat_ = false;
+  unsigned num_lock_ = 0;
+  std::bitset<256> down_;  // keys held, by X key code
+  std::thread watcher_;
+  std::mutex mutex_;  // guards what follows
+  std::condition_variable armed_;
+  bool watching_ = true;  // the keys have been taken since the watcher last woke the game
+  bool stop_watching_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Link> link(SDL_Window* game, SDL_Window* prompt) {
+std::unique_ptr<Link> link(SDL_Window* game, SDL_Window* prompt, uint32_t wake_type) {
   SDL_SysWMinfo info;
   if (!wm_info(game, info)) return nullptr;
-  Display* display = info.info.x11.display;
-  const Window game_window = info.info.x11.window;
   SDL_SysWMinfo prompt_info;
   const Window prompt_window = wm_info(prompt, prompt_info) ? prompt_info.info.x11.window : 0;
-  if (prompt_window) mark_as_dialog(display, prompt_window);
-  ignore_key_releases(display, game_window);
-  XFlush(display);
-  return std::make_unique<XLink>(display, game_window, prompt_window);
-}
-
-SavedFocus::SavedFocus(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  if (!wm_info(window, info) || window_manager_runs(info.info.x11.display)) return;
-  Window focus = 0;
-  XGetInputFocus(info.info.x11.display, &focus, &revert_to_);
-  display_ = info.info.x11.display;
-  focus_ = focus;
-}
-
-void SavedFocus::put() const {
-  if (!display_) return;
-  auto* display = static_cast<Display*>(display_);
-  XSync(display, False);
-  auto* const previous = XSetErrorHandler(ignore_error);
-  XSetInputFocus(display, static_cast<Window>(focus_), revert_to_, CurrentTime);
-  XSync(display, False);
-  XSetErrorHandler(previous);
+  return std::make_unique<XLink>(info.info.x11.display, info.info.x11.window, prompt_window,
+                                 wake_type);
 }
 
 }  // namespace pondrun::x11

@@ -1,15 +1,27 @@
-// Everything the backend does with X11 itself, beside SDL: marking the message box's window as a
-// dialog, telling which window a key was typed into, asking whether a window manager runs and
-// whether a graphics card draws. The one file that speaks Xlib, kept apart so that Xlib's names
-// (Font, None, Bool, ...) never meet the game's, and left out where there is no X11: the backend
-// holds an x11::Link only when the build has X11 (PONDRUN_X11) and SDL runs on its X11 driver.
+// Everything the backend does with X11 itself, beside SDL: reading the game window's keys,
+// marking the message box's window as a dialog, handing the keyboard focus where no window
+// manager would, and asking whether a window manager runs and whether a graphics card draws.
+// The one file that speaks Xlib, kept apart so that Xlib's names (Font, None, Bool, ...) never
+// meet the game's, and left out where there is no X11: the backend holds an x11::Link only when
+// the build has X11 (PONDRUN_X11, decided by CMake) and SDL runs on its X11 driver.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace pondrun::x11 {
+
+// A key of the game window, pressed or released, as X reported it.
+struct Key {
+  bool down = true;     // pressed, or a held key's repeat; false when released
+  bool repeat = false;  // a held key's repeat: pressed again while down
+  SDL_Keycode sym = SDLK_UNKNOWN;  // SDL's name of the key (letters lower case, as SDL's)
+  uint16_t mod = KMOD_NONE;        // SDL's modifier flags at the key: shift, ctrl, alt, NumLock
+  uint64_t at = 0;                 // when it was taken, on SDL_GetTicks64's clock
+};
 
 // The game window and the message box's window, as X sees them.
 class Link {
@@ -20,38 +32,24 @@ class Link {
   // card draws. Cheap: it asks the server, it loads no OpenGL. False on Xvfb.
   virtual bool direct_rendering() const = 0;
   // True when a window manager that follows the desktop conventions runs: someone to act on a
-  // request for full screen.
+  // request for full screen, and to hand the keyboard focus to a new window.
   virtual bool window_manager_runs() const = 0;
-
-  // For an SDL_SYSWMEVENT that carries a key press or release: true, with whether the key was
-  // sent to the message box's window and whether Alt was down at it (the X event's own record
-  // of the modifiers, right even when SDL missed a key's release). False for every other event.
-  // SDL itself files key events under the window that has its keyboard focus, which is not
-  // where a key sent to one window in particular went.
-  virtual bool raw_key(const SDL_Event& event, bool& to_prompt, bool& alt) const = 0;
+  // Gives a shown window the keyboard focus when no window manager runs (with one, it decides).
+  // When that window goes, the focus goes back to the window under the pointer.
+  virtual void focus(SDL_Window* window) = 0;
+  // Reads the game window's keys that have come since the last call to the end of out, oldest
+  // first. On the game's thread only.
+  virtual void take_keys(std::vector<Key>& out) = 0;
 };
 
 // The link for these two windows, or nullptr when they are not on SDL's X11 driver. Marks the
-// prompt's window as a dialog (call before it is first shown), and stops the X server from
-// sending key releases to the game window: the game reads key presses only, and SDL looks
-// through every event waiting in Xlib's queue for each release it reads (to tell a held key's
-// repeats apart), so with thousands of keys waiting that search made taking them cost the square
-// of their number.
-std::unique_ptr<Link> link(SDL_Window* game, SDL_Window* prompt);
-
-// The X input focus, taken while no window manager runs. Without one, SDL gives the focus to
-// every window it shows (nobody else would); put() hands it back to where it was.
-class SavedFocus {
- public:
-  // Takes the focus of the display of window, when no window manager runs there.
-  explicit SavedFocus(SDL_Window* window);
-  // Gives the focus back; nothing when there was nothing taken.
-  void put() const;
-
- private:
-  void* display_ = nullptr;
-  unsigned long focus_ = 0;
-  int revert_to_ = 0;
-};
+// prompt's window as a dialog (call before it is first shown). The game window's keys, presses
+// and releases, come on a connection of the link's own, so SDL no longer hears them: SDL would
+// look through every event waiting in Xlib's queue for each release it reads (to tell a held
+// key's repeats apart), and with thousands of keys waiting, taking them would cost the square of
+// their number; here X marks the repeats itself. A thread of the link's own watches that
+// connection and pushes an SDL event of type wake_type (once until the keys are taken) so that a
+// wait for events ends when keys come.
+std::unique_ptr<Link> link(SDL_Window* game, SDL_Window* prompt, uint32_t wake_type);
 
 }  // namespace pondrun::x11
