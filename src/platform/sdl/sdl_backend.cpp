@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/event_loop.h"
+#include "platform/sdl/sdl_files.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_keys.h"
@@ -110,6 +111,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     const std::string error = SDL_GetError();
     SDL_Quit();
+    // The display may be there, with no descriptors left to reach it by: Xlib holds its
+    // socket and the authority file open at once.
+    if (!descriptors_left(2)) refuse_display("Pondrun cannot open its display: too many open files.");
     // Unless a driver was chosen by hand, failing here means the display cannot be reached.
     if (!env_set("SDL_VIDEODRIVER")) refuse_display(no_display_message());
     refuse_display("Pondrun cannot start its display: " + error);
