@@ -5,7 +5,7 @@
 #            message naming the file, a message box and status 1, without decoding them;
 #   icon     a large valid icon is made smaller, and the game plays;
 #   fonts    with few file descriptors, many window resizes keep the number of open files
-#            constant and every label its font.
+#            constant and every label its font; with none to spare, the line says so.
 #   layout_files_test.sh PATH/TO/pondrun GROUP
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -128,6 +128,24 @@ case "$group" in
     quit_with_esc
     ;;
   fonts)
+    echo "--- 4 file descriptors"
+    # The program gets its three standard files and nothing else the script holds open;
+    # prlimit lowers the limit for the program alone. One line, read whole before it runs.
+    printf '#!/bin/bash\nfor fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done; exec prlimit --nofile=4 "%s"\n' \
+      "$program" >"$WORK/no_files.sh"
+    chmod +x "$WORK/no_files.sh"
+    launch "$WORK/no_files.sh"
+    if ! wait_exit 15; then
+      fail "the program did not end"
+    elif [ "$EXIT_STATUS" -ne 1 ] ||
+      ! grep -qx 'pondrun: Pondrun cannot open its display: too many open files.' "$RUN_ERR"; then
+      fail "status $EXIT_STATUS and stderr:"
+      cat "$RUN_ERR"
+    else
+      ok "status 1 and $(cat "$RUN_ERR")"
+    fi
+    stop_game
+
     echo "--- 300 window resizes with 16 file descriptors"
     printf '#!/bin/sh\nulimit -n 16 && exec "%s"\n' "$program" >"$WORK/few_files.sh"
     chmod +x "$WORK/few_files.sh"

@@ -2,15 +2,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_files.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "test_files.h"
@@ -363,6 +366,38 @@ TEST(DecodePicture, OnlyRegularFilesAreRead) {
   EXPECT_EQ(geteuid() == 0 ? load_error_as_nobody(locked) : load_error(locked),
             "Cannot load picture " + locked + ": no permission to read the file");
   EXPECT_EQ(decode_picture(dir.file("good.gif"))->w, 1);
+}
+
+TEST(Descriptors, RunningOutIsToldApart) {
+  test::ScratchDir dir;
+  const std::string good = dir.file("good.gif");
+  test::write_gif(good, 1, 1, {{0, 0, 0}, {0, 0, 0}}, {0}, -1);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  // A low limit, filled up to free descriptors left.
+  for (int free : {0, 1, 2}) {
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(std::distance(
+                       std::filesystem::directory_iterator("/proc/self/fd"),
+                       std::filesystem::directory_iterator())) + 8;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = dup(0)) >= 0;) taken.push_back(fd);
+    for (int i = 0; i < free && !taken.empty(); ++i) {
+      close(taken.back());
+      taken.pop_back();
+    }
+    const bool one = descriptors_left(1), two = descriptors_left(2);
+    const std::string message = free == 0 ? load_error(good) : "";
+    for (int fd : taken) close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(one, free >= 1) << free;
+    EXPECT_EQ(two, free >= 2) << free;
+    if (free == 0) {
+      EXPECT_EQ(message, "Cannot load picture " + good + ": Too many open files");
+    }
+  }
+  EXPECT_TRUE(descriptors_left(16));
 }
 
 Pixels solid(int w, int h, uint32_t argb) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/event_loop.h"
+#include "platform/sdl/sdl_files.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_process.h"
@@ -52,6 +54,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
   if (!started) {
     const std::string error = SDL_GetError();
     SDL_Quit();
+    // The display may be there, with no descriptors left to reach it by: Xlib holds its
+    // socket and the authority file open at once.
+    if (!descriptors_left(2)) refuse_display("Pondrun cannot open its display: too many open files.");
     // Unless a driver was chosen by hand, failing here means the display cannot be reached.
     if (!env_set("SDL_VIDEODRIVER")) refuse_display(no_display_message());
     refuse_display("Pondrun cannot start its display: " + error);

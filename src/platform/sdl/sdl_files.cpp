@@ -81,6 +81,15 @@ FileBytes read_regular_file(const std::string& path, size_t max_bytes) {
   return out;
 }
 
+bool descriptors_left(int count) {
+  int taken[16];
+  int n = 0;
+  while (n < count && n < 16 && (taken[n] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0) ++n;
+  const bool enough = n == count;
+  while (n > 0) close(taken[--n]);
+  return enough;
+}
+
 uint32_t little_endian(const std::string& bytes, size_t at, int count) {
   uint32_t v = 0;
   for (int i = count - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
