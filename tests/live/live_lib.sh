@@ -97,7 +97,8 @@ stop_game() {
 }
 
 # launch [PROGRAM] [NAME=VALUE...]: starts the program (by default the one under test) from the
-# work folder in the background. Its output goes to $RUN_OUT and $RUN_ERR.
+# work folder in the background. Its output goes to $RUN_OUT and $RUN_ERR. PONDRUN_LIVE_RUNNER
+# names a program that runs it (wine, for the Windows program), which becomes the process.
 launch() {
   local program=$PROGRAM
   if [ $# -gt 0 ] && [ "${1#*=}" = "$1" ]; then
@@ -107,7 +108,8 @@ launch() {
   RUNS=$((RUNS + 1))
   RUN_OUT=$WORK/run$RUNS.out
   RUN_ERR=$WORK/run$RUNS.err
-  (cd "$WORK" && exec env "$@" "$program") >"$RUN_OUT" 2>"$RUN_ERR" &
+  # shellcheck disable=SC2086  # the runner is one word, or none
+  (cd "$WORK" && exec env "$@" ${PONDRUN_LIVE_RUNNER:-} "$program") >"$RUN_OUT" 2>"$RUN_ERR" &
   GAME_PID=$!
   GAME_WIN=
 }
@@ -466,5 +468,7 @@ copy_program() {
   mkdir -p "$1"
   cp "$PROGRAM" "$from"/*.gif "$from"/*.wav "$1"/
   cp -r "$from/layout" "$1"/
+  # The Windows program's fonts lie beside it.
+  find "$from" -maxdepth 1 -name '*.ttf' -exec cp {} "$1"/ \;
   echo "$1/$(basename "$PROGRAM")"
 }

@@ -2,11 +2,13 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL_ttf.h>
+#ifndef _WIN32
 #include <langinfo.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <clocale>
@@ -25,7 +27,11 @@
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/sdl/sdl_view.h"
+#ifdef _WIN32
+#include "platform/sdl/sdl_windows.h"
+#else
 #include "platform/sdl/sdl_x11.h"
+#endif
 
 namespace pondrun {
 
@@ -36,6 +42,7 @@ bool env_set(const char* name) {
   return v && *v;
 }
 
+#ifndef _WIN32
 // SDL's X11 message box (used for fatal errors) draws its text in the process locale, and shows nothing past the first
 // non-ASCII letter unless that locale is UTF-8. Fall back to C.UTF-8 when the environment's
 // is not.
@@ -47,6 +54,8 @@ void ensure_utf8_locale() {
   if (!utf8) setenv("LC_ALL", "C.UTF-8", 1);
 }
 
+#endif
+
 // Set when the program found no display to show anything on: its fatal report then goes to
 // stderr alone, never into a message box on some other display.
 bool no_display = false;
@@ -56,6 +65,9 @@ bool no_display = false;
   throw FatalError(message);
 }
 
+#ifdef _WIN32
+std::string no_display_message() { return "Pondrun needs a graphical display: none found."; }
+#else
 std::string no_display_message() {
   std::string why;
   if (env_set("DISPLAY")) {
@@ -81,6 +93,7 @@ void hang_up_like_terminate() {
   hang_up.sa_flags = SA_RESTART;
   sigaction(SIGHUP, &hang_up, nullptr);
 }
+#endif
 
 // The window's icon is decoration: a missing one leaves the window without, a broken one too,
 // with a line on stderr.
@@ -95,6 +108,7 @@ void set_icon(SDL_Window* window, const std::string& path) {
   }
 }
 
+#ifndef _WIN32
 // SDL's X11 message box draws in a child process and waits for it. Should the game be killed
 // meanwhile (SIGTERM, a closed terminal), the box must go too, and not hold the game's output
 // open; the kernel ends the child when its parent ends.
@@ -103,6 +117,7 @@ void die_with_parent() {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != box_parent) _exit(1);  // the parent ended before the line above
 }
+#endif
 
 }  // namespace
 
@@ -113,12 +128,14 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
   // would give the window surface an OpenGL framebuffer and load Mesa: on llvmpipe about
   // 100 MB and ten threads for nothing.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+#ifndef _WIN32
   if (!env_set("SDL_VIDEODRIVER")) {
     // Nothing to connect to: say so before any library prints its own complaints.
     if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) refuse_display(no_display_message());
     // Without a Wayland display only X11 can work; trying Wayland too would only add noise.
     if (!env_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     const std::string error = SDL_GetError();
     SDL_Quit();
@@ -137,7 +154,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
       }
       refuse_display(no_display_message());
     }
-    hang_up_like_terminate();
+#ifndef _WIN32
+    hang_up_like_terminate();  // Windows has no hang-ups
+#endif
 
     // As large as fits the screen (see place_field); a little room is left for the window's
     // frame when the size is not a whole multiple anyway.
@@ -149,7 +168,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
 
     // The message box's window first (see sdl_prompt.h).
     prompt_ = std::make_unique<SdlPrompt>();
+#ifndef _WIN32
     prompt_x_window_ = x11::window_of(prompt_->window());
+#endif
     // Resizable, and full screen with F11 or Alt+Enter: the field keeps its shape and is drawn
     // as large as the window allows.
     window_ = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -166,13 +187,20 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
     ttf_ = true;
     fonts_ = std::make_unique<FontCache>();
+#ifdef _WIN32
+    // The window's own image, sent through GDI, costs least: the graphics card only when asked.
+    const bool gpu = drawing == Drawing::Gpu;
+#else
     const bool gpu = drawing == Drawing::Gpu ||
                      (drawing == Drawing::Auto && x11::direct_rendering(window_));
+#endif
     view_ = std::make_unique<SdlView>(window_, *fonts_, gpu);
 
     // Keys sent to one window in particular: SDL's raw X events tell which (see translate).
+#ifndef _WIN32
     if (std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     x11::ignore_key_releases(window_);
+#endif
     thread_ = SDL_ThreadID();
     if (const uint32_t type = SDL_RegisterEvents(1); type != static_cast<uint32_t>(-1)) {
       wake_type_ = type;
@@ -187,10 +215,12 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
 SdlBackend::~SdlBackend() { shutdown(); }
 
 void SdlBackend::shutdown() {
+#ifndef _WIN32
   struct sigaction hang_up {};
   if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler == hang_up_as_terminate) {
     signal(SIGHUP, SIG_DFL);  // SDL's own handlers go with SDL
   }
+#endif
   SDL_SetEventFilter(nullptr, nullptr);
   pads_.reset();
   prompt_.reset();
@@ -207,10 +237,14 @@ void SdlBackend::shutdown() {
 void SdlBackend::report_fatal(const std::string& message) {
   std::fprintf(stderr, "pondrun: %s\n", message.c_str());
   std::fflush(stderr);
+#ifdef _WIN32
+  if (!no_display) {
+#else
   if (!no_display && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY"))) {
     ensure_utf8_locale();
     box_parent = getpid();
     pthread_atfork(nullptr, nullptr, die_with_parent);
+#endif
     // Fails fast when the display cannot be reached; the line on stderr is there regardless.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pondrun", message.c_str(), nullptr);
   }
@@ -238,12 +272,14 @@ bool SdlBackend::to_prompt(const SDL_Event& e) {
 bool SdlBackend::translate(const SDL_Event& e) {
   if (e.type == wake_type_) return true;  // a key filed as SDL read it (file_event)
   switch (e.type) {
+#ifndef _WIN32
     case SDL_SYSWMEVENT:
       if (const uint64_t w = x11::key_window(e)) {
         key_x_window_ = w;
         key_x_alt_ = x11::key_alt(e);
       }
       return false;
+#endif
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       // Keys typed into the message box are its own, never the game's.
@@ -427,6 +463,9 @@ bool SdlBackend::full_screen() const {
 }
 
 void SdlBackend::toggle_full_screen() {
+#ifdef _WIN32
+  SDL_SetWindowFullscreen(window_, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+#else
   if (!x11::without_window_manager(window_)) {
     SDL_SetWindowFullscreen(window_, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
@@ -444,6 +483,7 @@ void SdlBackend::toggle_full_screen() {
     SDL_SetWindowSize(window_, screen.w, screen.h);
   }
   own_full_screen_ = !own_full_screen_;
+#endif
 }
 
 // --- the message box -----------------------------------------------------------------------
@@ -504,6 +544,10 @@ float SdlBackend::random() {
 }
 
 std::string SdlBackend::program_dir() {
+#ifdef _WIN32
+  // The program's files lie beside it, in the zip's folder and once installed alike.
+  return windows::program_folder();
+#else
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
   if (ec) return ".";
@@ -515,6 +559,7 @@ std::string SdlBackend::program_dir() {
   if (std::filesystem::is_directory(installed, ec)) return installed.string();
 #endif
   return dir.string();
+#endif
 }
 
 }  // namespace pondrun

@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "platform/sdl/sdl_text.h"
+#ifndef _WIN32
 #include "platform/sdl/sdl_x11.h"
+#endif
 
 namespace pondrun {
 
@@ -53,7 +55,9 @@ SdlPrompt::SdlPrompt() {
                              kButtonHeight, SDL_WINDOW_HIDDEN);
   if (!window_) return;
   id_ = SDL_GetWindowID(window_);
+#ifndef _WIN32
   x11::mark_as_dialog(window_);
+#endif
 }
 
 SdlPrompt::~SdlPrompt() {
@@ -110,9 +114,13 @@ void SdlPrompt::open(const std::string& title, const std::string& text, TTF_Font
     SDL_SetWindowModalFor(window_, over);  // kept above the game window
     // Keys aimed at the game window still go there, as with the desktop's message box, when no
     // window manager hands the focus to new windows.
+#ifdef _WIN32
+    SDL_ShowWindow(window_);
+#else
     const x11::SavedFocus focus(over);
     SDL_ShowWindow(window_);
     focus.put();
+#endif
   } else {
     SDL_ShowWindow(window_);
   }

@@ -2,7 +2,11 @@
 #include "platform/sdl/sdl_text.h"
 
 #include <SDL_ttf.h>
+#ifdef _WIN32
+#include "platform/sdl/sdl_windows.h"
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +15,16 @@
 
 namespace pondrun {
 
+#ifdef _WIN32
+FontMatch find_font(const std::string& family, bool bold) {
+  FontMatch found;
+  found.file = windows::font_file(bold);
+  found.family = found.file.empty() ? "" : family;
+  return found;
+}
+
+void release_font_lookup() {}  // Windows' lookup holds nothing
+#else
 FontMatch find_font(const std::string& family, bool bold) {
   FontMatch found;
   FcPattern* pattern = FcPatternCreate();
@@ -40,6 +54,7 @@ FontMatch find_font(const std::string& family, bool bold) {
 }
 
 void release_font_lookup() { FcFini(); }
+#endif
 
 int font_pixels(int points, int k) { return (points * 96 + 36) / 72 * k; }
 
