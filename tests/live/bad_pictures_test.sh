@@ -127,8 +127,8 @@ run_case() {
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
   done
-  if ! grep -qF "$path" "$RUN_ERR"; then
-    fail "$name: no message naming $path within $seconds s; stderr was:"
+  if ! grep -qF "$(as_shown "$path")" "$RUN_ERR"; then
+    fail "$name: no message naming $(as_shown "$path") within $seconds s; stderr was:"
     cat "$RUN_ERR"
   elif [ -n "$reason" ] && ! grep -qF "$reason" "$RUN_ERR"; then
     fail "$name: the message does not say \"$reason\"; stderr was:"

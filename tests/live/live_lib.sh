@@ -320,8 +320,18 @@ thaw() {
   kill -CONT "$GAME_PID"
 }
 
-# keys KEYS...: sends keys to the game window at once.
-keys() { xdo key --window "$GAME_WIN" --delay 0 "$@"; }
+# keys KEYS...: sends keys to the game window at once. PONDRUN_LIVE_TYPED=1 types them on the
+# keyboard (XTEST) into the window that has the focus instead of sending them to the window:
+# under Wine, keys sent to a window while the program is stopped reach it over more than one
+# look at its queue, so a burst is no longer handled as one chain.
+keys() {
+  if [ "${PONDRUN_LIVE_TYPED:-0}" = 1 ]; then
+    xdo windowfocus --sync "$GAME_WIN"
+    xdo key --delay 0 "$@"
+  else
+    xdo key --window "$GAME_WIN" --delay 0 "$@"
+  fi
+}
 
 # wait_exit SECONDS: waits for the program to end; sets EXIT_STATUS. Fails when it does not.
 wait_exit() {
@@ -456,6 +466,12 @@ calibrate_digits() {
     return 1
   fi
   ok "learnt the digits 0 to 9 from the score label"
+}
+
+# as_shown PATH: a file's path as the program names it in its messages: under Wine its Windows
+# name (Z:\tmp\...).
+as_shown() {
+  if [ "${PONDRUN_LIVE_RUNNER:-}" = wine ]; then winepath -w "$1" 2>/dev/null; else echo "$1"; fi
 }
 
 # --- the game's files -------------------------------------------------------------------------

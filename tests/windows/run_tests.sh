@@ -36,7 +36,9 @@ exe=$folder/pondrun.exe
 part "imports and resources" "$here/exe_test.sh" "$exe"
 
 wine_init "$work"
-export PONDRUN_LIVE_RUNNER=wine
+# The live tests' helpers, told how things differ under Wine: the program runs through wine,
+# its message boxes are found by their title, and keys are typed on the keyboard (live_lib.sh).
+export PONDRUN_LIVE_RUNNER=wine PONDRUN_DIALOG_NAME=Pondrun PONDRUN_LIVE_TYPED=1
 for case in middle-strip drown; do
   part "play: $case" "$here/../live/play_test.sh" "$exe" "$case"
 done
