@@ -39,15 +39,21 @@ else
 fi
 [ -f "$installed/uninstall.exe" ] && ok "the uninstaller is there" || fail "no uninstall.exe in $installed"
 [ -f "$menu_entry" ] && ok "the Start menu entry is there" || fail "no Start menu entry $menu_entry"
-for value in DisplayName UninstallString QuietUninstallString DisplayIcon; do
-  wine reg query "$key" /v "$value" >"$WORK/reg.out" 2>&1 && grep -q "$value" "$WORK/reg.out" ||
-    fail "the list of installed programs has no $value for Pondrun"
+# value NAME: the entry's value of that name, as reg prints it.
+value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z]* *//p"; }
+windows_dir=$(winepath -w "$installed" 2>/dev/null)
+entry_ok=1
+for pair in "DisplayName|Pondrun" "UninstallString|\"$windows_dir\\uninstall.exe\"" \
+  "QuietUninstallString|\"$windows_dir\\uninstall.exe\" /S" "DisplayIcon|$windows_dir\\pondrun.exe,0"; do
+  got=$(value "${pair%%|*}")
+  [ "$got" = "${pair#*|}" ] ||
+    { fail "the list of installed programs has ${pair%%|*} '$got', wanted '${pair#*|}'"; entry_ok=0; }
 done
-grep -q 'uninstall.exe" /S' "$WORK/reg.out" && ok "the list of installed programs has Pondrun with its uninstaller" ||
-  fail "the quiet uninstall command is not the uninstaller with /S: $(cat "$WORK/reg.out")"
+[ "$entry_ok" = 1 ] && ok "the list of installed programs has Pondrun with its uninstaller"
 
 # The installed game starts and ends on Esc.
 export PONDRUN_LIVE_RUNNER=wine
+PROGRAM=$installed/pondrun.exe  # there only now
 start_game
 ok "the installed game showed its start prompt and its window"
 quit_with_esc
