@@ -61,7 +61,11 @@ struct InputEvent {
   enum class Kind { KeyDown, Close } kind = Kind::KeyDown;
   int16_t key = 0;    // virtual-key number (KeyDown); 0 for keys the game does not know
   int16_t shift = 0;  // shift state: 1 shift, 2 ctrl, 4 alt; passed on, never read by the game
-  uint64_t at = 0;    // when it arrived, in milliseconds on the backend's clock (now_ms)
+  // When it arrived, in milliseconds on the backend's clock (now_ms). Every backend stamps
+  // every key: keys that wait behind a blocking pause act as far apart as they were pressed.
+  // A key left unstamped is a fault of its backend, which the event loop refuses.
+  uint64_t at = kUnstamped;
+  static constexpr uint64_t kUnstamped = UINT64_MAX;
 };
 
 class Playfield;

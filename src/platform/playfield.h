@@ -32,6 +32,7 @@ struct Font {
   std::string family;  // as fontconfig understands it, e.g. "Arial"
   int points = 0;
   bool bold = false;
+  friend bool operator==(const Font&, const Font&) = default;
 };
 
 struct Element {

@@ -82,7 +82,7 @@ class SdlWindowTest : public ::testing::Test {
               0)
         << SDL_GetError();
     for (uint32_t& p : window_) p |= 0xff000000;  // the window's image has no alpha
-    const SDL_Rect& area = backend_->placement().area;
+    const Placement& area = backend_->placement();
     ox_ = area.x;
     oy_ = area.y;
     width_ = area.w;
@@ -338,12 +338,12 @@ TEST_F(SdlWindowTest, AResizedWindowShowsTheFieldAsLargeAsFitsLetterboxedAndCris
     read_back();
     ASSERT_EQ(window_w_, c.width);
     ASSERT_EQ(window_h_, c.height);
-    const FieldPlacement expected = place_field(c.width, c.height);
-    const SDL_Rect& a = backend_->placement().area;
-    EXPECT_EQ(a.x, expected.area.x);
-    EXPECT_EQ(a.y, expected.area.y);
-    EXPECT_EQ(a.w, expected.area.w);
-    EXPECT_EQ(a.h, expected.area.h);
+    const Placement expected = place_field(c.width, c.height);
+    const Placement& a = backend_->placement();
+    EXPECT_EQ(a.x, expected.x);
+    EXPECT_EQ(a.y, expected.y);
+    EXPECT_EQ(a.w, expected.w);
+    EXPECT_EQ(a.h, expected.h);
     // Letterbox in the window's black all round, the field's green inside it.
     int outside = 0, black = 0;
     for (int y = 0; y < window_h_; ++y) {
@@ -370,7 +370,7 @@ TEST_F(SdlWindowTest, AResizedWindowShowsTheFieldAsLargeAsFitsLetterboxedAndCris
   }
 }
 
-TEST_F(SdlWindowTest, AWindowSmallerThanTheFieldShowsItsTopLeft) {
+TEST_F(SdlWindowTest, AWindowSmallerThanTheFieldShowsAllOfItShrunk) {
   // The window cannot be made smaller than the field by hand; a tiny screen could.
   Playfield field;
   field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
@@ -383,10 +383,17 @@ TEST_F(SdlWindowTest, AWindowSmallerThanTheFieldShowsItsTopLeft) {
   read_back();
   ASSERT_EQ(window_w_, 500);
   ASSERT_EQ(window_h_, 300);
-  EXPECT_EQ(backend_->placement().scale, 1);
-  EXPECT_EQ(in_window(0, 299), kWhite);
-  EXPECT_EQ(in_window(1, 0), kGreen);
-  EXPECT_EQ(in_window(499, 299), kGreen);
+  // 300 / 433 of a pixel each: 416 x 300, letterboxed at the sides.
+  const Placement& p = backend_->placement();
+  EXPECT_NEAR(p.scale, 300.0 / 433, 1e-9);
+  EXPECT_EQ(p.x, 42);
+  EXPECT_EQ(p.w, 416);
+  EXPECT_EQ(in_window(0, 150), kBlack);
+  EXPECT_EQ(in_window(42, 0), kWhite);
+  EXPECT_EQ(in_window(42, 299), kWhite);
+  EXPECT_EQ(in_window(43, 150), kGreen);
+  EXPECT_EQ(in_window(457, 299), kGreen);
+  EXPECT_EQ(in_window(458, 150), kBlack);
 }
 
 SDL_Event key_event(uint32_t type, SDL_Keycode sym, uint16_t mod) {
@@ -437,7 +444,7 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
       EXPECT_EQ(x, 0);
       EXPECT_EQ(y, 0);
     }
-    const SDL_Rect& a = backend_->placement().area;
+    const Placement& a = backend_->placement();
     EXPECT_EQ(count(0, 0, a.w, a.h, kGreen), a.w * a.h);
   }
   // Enter alone is the game's key, as before.
@@ -603,7 +610,7 @@ TEST_F(SdlWindowTest, WithoutDirectRenderingTheFieldIsDrawnInSoftware) {
 
 // The same field drawn on the graphics card's path (Mesa's llvmpipe under Xvfb), read back
 // from the renderer.
-TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
+TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsInTheirStackingOrder) {
   test::ScratchDir dir;
   SdlBackend backend("Pondrun window test", dir.file("no-icon.bmp"), SdlBackend::Drawing::Gpu);
   if (!backend.renderer()) GTEST_SKIP() << "no accelerated renderer: " << SDL_GetError();
@@ -611,6 +618,9 @@ TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
   field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
   field.elements.push_back(shape(0, 0, 15, 6495, {255, 255, 255}));  // a white first column
   field.elements.push_back(yellow_label(3000, 1500, 1500, 495, "88"));
+  // A second label whose text lies under a red area in front of it.
+  field.elements.push_back(yellow_label(6000, 1500, 1500, 495, "88"));
+  field.elements.push_back(shape(6000, 1500, 600, 495, {255, 0, 0}));
   backend.show_window(field);
   for (const SDL_Point size : {SDL_Point{1202, 866}, SDL_Point{1000, 600}}) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
@@ -625,8 +635,8 @@ TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
                                    px.data(), w * 4),
               0);
     const auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] | 0xff000000; };
-    const SDL_Rect a = backend.placement().area;
-    const SDL_Rect expected = place_field(size.x, size.y).area;
+    const Placement a = backend.placement();
+    const Placement expected = place_field(size.x, size.y);
     EXPECT_EQ(a.x, expected.x);
     EXPECT_EQ(a.w, expected.w);
     const double s = backend.placement().scale;
@@ -646,6 +656,17 @@ TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
     }
     EXPECT_GT(yellow, 100 * s * s);
     EXPECT_GT(navy, yellow);
+    // Under the red area not a pixel of the second label's text shows.
+    int hidden_yellow = 0, red = 0;
+    const int rx = a.x + static_cast<int>(400 * s), ry = a.y + static_cast<int>(100 * s);
+    for (int y = ry + 1; y < ry + static_cast<int>(33 * s) - 1; ++y) {
+      for (int x = rx + 1; x < rx + static_cast<int>(40 * s) - 1; ++x) {
+        hidden_yellow += (at(x, y) & 0xffff00) == 0xffff00 || (at(x, y) & 0xff00) > 0x4000;
+        red += at(x, y) == 0xffff0000;
+      }
+    }
+    EXPECT_EQ(hidden_yellow, 0);
+    EXPECT_GT(red, 0);
   }
 }
 

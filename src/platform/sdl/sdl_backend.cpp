@@ -162,9 +162,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     // frame when the size is not a whole multiple anyway.
     SDL_Rect usable{0, 0, kFieldWidthPixels, kFieldHeightPixels};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    FieldPlacement fit = place_field(usable.w, usable.h);
+    Placement fit = place_field(usable.w, usable.h);
     if (!fit.whole) fit = place_field(usable.w * 19 / 20, usable.h * 19 / 20);
-    scale_ = static_cast<int>(fit.scale);
+    scale_ = std::max(1, static_cast<int>(fit.scale));
 
     // The message box's window first (see sdl_prompt.h).
     prompt_ = std::make_unique<SdlPrompt>();
@@ -174,7 +174,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     // Resizable, and full screen with F11 or Alt+Enter: the field keeps its shape and is drawn
     // as large as the window allows.
     window_ = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, fit.area.w, fit.area.h,
+                               SDL_WINDOWPOS_CENTERED, std::max(fit.w, kFieldWidthPixels), std::max(fit.h, kFieldHeightPixels),
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) throw FatalError(std::string("Cannot create the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, kFieldWidthPixels, kFieldHeightPixels);
@@ -435,7 +435,7 @@ void SdlBackend::present(const Playfield& field) {
 
 void SdlBackend::present_sprite(const Playfield& field, int) { present(field); }
 
-const FieldPlacement& SdlBackend::placement() const { return view_->placement(); }
+const Placement& SdlBackend::placement() const { return view_->placement(); }
 
 SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
 

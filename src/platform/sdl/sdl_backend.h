@@ -24,7 +24,7 @@ class SdlGamepads;
 class SdlPrompt;
 class SdlSound;
 class SdlView;
-struct FieldPlacement;
+struct Placement;
 
 class SdlBackend : public Backend {
  public:
@@ -49,7 +49,7 @@ class SdlBackend : public Backend {
   // The factor the 601x433 field was enlarged by when the window opened, rounded down.
   int scale() const { return scale_; }
   // Where the field sits in the window now, and how much it is enlarged.
-  const FieldPlacement& placement() const;
+  const Placement& placement() const;
   SDL_Window* window() const { return window_; }
   // The graphics card's renderer; nullptr when drawing in software.
   SDL_Renderer* renderer() const;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixels.h"
+
 namespace pondrun {
 
 struct SurfaceDeleter {
@@ -29,17 +31,6 @@ SurfacePtr decode_picture(const std::string& path);
 // The same for a file's bytes already read; path names it in messages and says by its
 // extension whether it must be a GIF.
 SurfacePtr decode_picture_bytes(const std::string& path, const std::string& bytes);
-
-// Pixels as 0xAARRGGBB words, row after row.
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<uint32_t> argb;
-};
-
-// Resizes by averaging the area each target pixel covers, weighted by alpha so that the colour
-// of transparent pixels never bleeds into the edge. Good for shrinking, where sampling the
-// nearest pixel drops whole rows; enlarging gives soft edges. Sizes must be at least 1.
-Pixels area_resize(const Pixels& source, int width, int height);
 
 // The pixels of a 32-bit ARGB surface, and back.
 Pixels surface_pixels(SDL_Surface* argb);

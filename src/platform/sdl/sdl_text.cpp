@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/composer.h"
+
 namespace pondrun {
 
 #ifdef _WIN32
@@ -59,43 +61,14 @@ void release_font_lookup() { FcFini(); }
 int font_pixels(int points, int k) { return (points * 96 + 36) / 72 * k; }
 
 std::string wrap_words(TTF_Font* font, const std::string& text, int width) {
-  auto fits = [&](const std::string& line) {
+  const auto measure = [font](const std::string& line) {
     int w = 0, h = 0;
-    return TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0 && w <= width;
+    return TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 1e9f;
   };
-  std::string out;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string paragraph = text.substr(start, end - start);
-    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-    std::string line;
-    bool first_word = true;
-    // Blanks before the first word are no place to break.
-    size_t at = paragraph.find_first_not_of(' ');
-    if (at == std::string::npos) at = paragraph.size();
-    const std::string lead = paragraph.substr(0, at);
-    while (at <= paragraph.size()) {
-      size_t space = paragraph.find(' ', at);
-      if (space == std::string::npos) space = paragraph.size();
-      const std::string word = paragraph.substr(at, space - at);
-      if (first_word) {
-        line = lead + word;
-        first_word = false;
-      } else if (fits(line + " " + word)) {
-        line += " " + word;
-      } else {
-        out += line + "\n";
-        line = word;
-      }
-      at = space + 1;
-    }
-    out += line;
-    if (end < text.size()) out += "\n";
-    start = end + 1;
-  }
-  return out;
+  const std::vector<std::string> lines = pondrun::wrap_words(text, static_cast<float>(width), measure);
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
+  return joined;
 }
 
 FontCache::~FontCache() {

@@ -29,9 +29,9 @@ void release_font_lookup();
 // The size in pixels of a font of that many points on a 96 dpi screen, at scale k.
 int font_pixels(int points, int k);
 
-// Breaks text into lines no wider than width pixels, at spaces only: a word wider than that
-// keeps a line of its own, and leading blanks stay with the first word (" 100000" is one
-// word). Line breaks in the text stay.
+
+// The caption's lines as the composer breaks them (composer.h), measured with this font and
+// joined by line breaks: for SDL2_ttf's wrapped rendering.
 std::string wrap_words(TTF_Font* font, const std::string& text, int width);
 
 // Open fonts by family, weight and pixel size. Needs TTF_Init.
