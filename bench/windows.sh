@@ -29,6 +29,7 @@ start_xvfb 1280x1024x24
 work=$XVFB_DIR
 cleanup() {
   wine_stop
+  [ -n "${SERVER_PID:-}" ] && wait "$SERVER_PID" 2>/dev/null
   stop_xvfb
 }
 trap cleanup EXIT
@@ -36,6 +37,10 @@ unzip -q "$zip" -d "$work/zip"
 game=$(ls -d "$work"/zip/pondrun-*-win64)/pondrun.exe
 echo "== A private Wine prefix"
 wine_init "$work"
+# One Wine server for the whole run, so that each start-up measured is the program's own and
+# not Wine's; its CPU counts to the program it serves.
+wineserver -f -p &
+SERVER_PID=$!
 # A first start of each program, untimed: Wine loads its own DLLs from disk the first time.
 tick=$(getconf CLK_TCK)
 
@@ -58,12 +63,11 @@ launch() {
   WINDOW=$(sed -n 's/.*window=\(0x[0-9a-f]*\).*/\1/p' "$work/$name.out")
   MS=$(sed -n 's/.*ms=\([0-9.]*\).*/\1/p' "$work/$name.out")
 }
-# end WINDOW: Esc ends either program; waits for it and for the prefix to be idle.
+# end WINDOW: Esc ends either program; waits for it.
 end() {
   xdotool keydown --window "$1" Escape 2>/dev/null
   xdotool keyup Escape 2>/dev/null
   wait "$WAITER" || { echo "windows.sh: a program did not end with status 0 on Esc" >&2; exit 1; }
-  wineserver -w
 }
 # start_game: the game up to its prompt, then Return; sets GAME_WINDOW.
 start_game() {
@@ -75,7 +79,6 @@ start_game() {
   [ -n "$GAME_WINDOW" ] || { echo "windows.sh: the game window did not appear" >&2; exit 1; }
 }
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
-server_pid() { pgrep -u "$(id -u)" -x wineserver | head -n 1; }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
 verdict() { awk -v v="$1" -v l="$2" 'BEGIN {print (v <= l) ? "met" : "MISSED"}'; }
@@ -103,12 +106,11 @@ reference_start=$(printf '%s\n' "${reference_starts[@]}" | median)
 # cpu_minute PID: CPU seconds per minute of the program's process and of the prefix's
 # wineserver (which carries its messages and waits), over $seconds s, 5 s after the start.
 cpu_minute() {
-  local pid=$1 server p0 p1 s0 s1 t0 t1
+  local pid=$1 p0 p1 s0 s1 t0 t1
   sleep 5
-  server=$(server_pid)
-  p0=$(cpu_ticks "$pid") s0=$(cpu_ticks "$server") t0=$(date +%s.%N)
+  p0=$(cpu_ticks "$pid") s0=$(cpu_ticks "$SERVER_PID") t0=$(date +%s.%N)
   sleep "$seconds"
-  p1=$(cpu_ticks "$pid") s1=$(cpu_ticks "$server") t1=$(date +%s.%N)
+  p1=$(cpu_ticks "$pid") s1=$(cpu_ticks "$SERVER_PID") t1=$(date +%s.%N)
   awk -v a="$((p1 - p0 + s1 - s0))" -v t0="$t0" -v t1="$t1" -v hz="$tick" \
     'BEGIN {printf "%.2f", a / hz / (t1 - t0) * 60}'
 }
