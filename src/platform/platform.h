@@ -1,9 +1,12 @@
 // The services the game stands on: the one interface between the rules and a backend.
 //
-// The game never calls a backend directly. It works on the playfield table (playfield.h) and
-// calls the event loop (event_loop.h), which in turn uses a Backend for the clock, input,
-// drawing, the message box, pictures, sound and random numbers. Two backends implement it:
-// sdl/ (a real window) and headless/ (virtual time, scripted input, for tests and simulation).
+// Who calls what: the rules (frmPondrun and its procedures) work on the playfield table
+// (playfield.h) and call the event loop (event_loop.h) for timers, pauses, the message box,
+// repaints and letting pending events run; they call a Backend themselves only for the files
+// and chance: load_picture, play_sound, random and program_dir. The event loop calls the rest:
+// the clock, input, the window and drawing, the message box. Three backends implement it:
+// sdl/ (the desktop: an SDL2 window on Linux and Windows), web/ (a browser page, through
+// Emscripten) and headless/ (virtual time and scripted input, for tests and simulation).
 #pragma once
 
 #include <cstdint>
@@ -70,7 +73,8 @@ struct InputEvent {
 
 class Playfield;
 
-// What every backend provides. The event loop is its only caller.
+// What every backend provides. Called on the game's one thread only: by the event loop, and by
+// the rules for files, sound and random numbers (--- files, sound, random).
 class Backend {
  public:
   virtual ~Backend() = default;

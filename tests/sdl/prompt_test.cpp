@@ -13,10 +13,10 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_prompt.h"
-#include "platform/sdl/sdl_x11.h"
 #include "test_files.h"
 
 // Last: Xlib's macros (None, Bool, Status, ...) would clash with names in the headers above.
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,6 +30,15 @@ const char* const kTitle = "Pondrun";
 const char* const kText = "Oyuna Başlamak İstiyormusunuz?";
 
 int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+// The X window behind an SDL window.
+Window x_window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11
+             ? info.info.x11.window
+             : 0;
+}
 
 class SdlPromptTest : public ::testing::Test {
  public:
@@ -154,7 +163,7 @@ TEST_F(SdlPromptTest, ADialogWithTheTitleNotResizableCentredOnTheScreenOrOverThe
     const Window w = open(game_shown);
     ASSERT_NE(w, 0u);
     ASSERT_NE(backend_->prompt(), nullptr);
-    EXPECT_EQ(x11::window_of(backend_->prompt()->window()), w);
+    EXPECT_EQ(x_window(backend_->prompt()->window()), w);
     // Returned at once: open, and the loop goes on with waits that end at their deadlines.
     EXPECT_FALSE(closed());
     EXPECT_EQ(result_, -5);
@@ -192,7 +201,7 @@ TEST_F(SdlPromptTest, ADialogWithTheTitleNotResizableCentredOnTheScreenOrOverThe
       Window focus = 0;
       int revert = 0;
       XGetInputFocus(x_, &focus, &revert);
-      EXPECT_EQ(focus, x11::window_of(backend_->window()));
+      EXPECT_EQ(focus, x_window(backend_->window()));
     }
     EXPECT_NEAR(x + a.width / 2, cx, 1);
     EXPECT_NEAR(y + a.height / 2, cy, 1);
@@ -250,7 +259,7 @@ TEST_P(SdlPromptAnswerTest, AnswersWithOkAndNoKeyReachesTheGame) {
   }
   // Keys typed after it closed are the game's again.
   if (game_shown) {
-    keys(static_cast<Window>(x11::window_of(backend_->window())), "Left");
+    keys(x_window(backend_->window()), "Left");
     std::vector<InputEvent> in;
     run_until([&] {
       backend_->take_input(in);
@@ -271,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SdlPromptTest, TheGameWindowKeepsItsKeysAndItsCloseButtonWhileTheBoxIsOpen) {
   const Window w = open(true);
   ASSERT_NE(w, 0u);
-  const auto game = static_cast<Window>(x11::window_of(backend_->window()));
+  const auto game = x_window(backend_->window());
   input();
   // Return and Esc typed into the game window are the game's: they do not answer the box (the
   // event loop drops the game's keys while the box is open).

@@ -1,6 +1,9 @@
-// The real backend: an SDL2 window that fits the screen (sdl_view.h), SDL2_ttf labels, pictures
-// through giflib (sdl_pictures.h), sound on SDL's own audio (sdl_sound.h), and the message box
-// as a window of its own (sdl_prompt.h).
+// The desktop backend: an SDL2 window that fits the screen (sdl_view.h), SDL2_ttf labels,
+// pictures through giflib (sdl_pictures.h), sound on SDL's own audio (sdl_sound.h), and the
+// message box as a window of its own (sdl_prompt.h). One class, its parts in one file per
+// concern: sdl_backend.cpp (start and end, message box, files, sound), sdl_process.cpp (the
+// process), sdl_window.cpp (the window), sdl_input.cpp (events and keys), and on X11 the little
+// that SDL does not offer (sdl_x11.h).
 #pragma once
 
 #include <SDL.h>
@@ -25,6 +28,9 @@ class SdlPrompt;
 class SdlSound;
 class SdlView;
 struct Placement;
+namespace x11 {
+class Link;
+}
 
 class SdlBackend : public Backend {
  public:
@@ -75,6 +81,11 @@ class SdlBackend : public Backend {
   std::string program_dir() override;
 
  private:
+  // The parts of the constructor, in their order: the windows (sdl_window.cpp), then the
+  // intake of their events (sdl_input.cpp).
+  void open_windows(const std::string& window_title, const std::string& icon_bmp_path,
+                    Drawing drawing);
+  void start_input();
   void shutdown();
   // Moves SDL's waiting events into pending_, many at a time; true when one of them should
   // end a wait.
@@ -95,6 +106,8 @@ class SdlBackend : public Backend {
   // F11 and Alt+Enter: full screen on and off. True when the key was one of them.
   bool window_key(const SDL_KeyboardEvent& e);
   void toggle_full_screen();
+  // The game window was uncovered or resized: its pixels are drawn anew.
+  void window_changed();
   // The sound, its device opened on first use.
   SdlSound& sound();
 
@@ -124,10 +137,11 @@ class SdlBackend : public Backend {
   // even when read after it has closed.
   std::unique_ptr<SdlPrompt> prompt_;
   bool box_open_ = false;
-  uint64_t prompt_x_window_ = 0;
-  // On X11: the X window the key event SDL reports next was sent to (see sdl_x11.h).
-  uint64_t key_x_window_ = 0;
-  // On X11: whether Alt was down at that key (-1 unknown), read from the X event.
+  // On X11 (sdl_x11.h); nullptr on other window systems.
+  std::unique_ptr<x11::Link> x11_;
+  // On X11, from the raw X event before the key event SDL reports next (-1 unknown): whether
+  // that key was sent to the message box's window, and whether Alt was down at it.
+  int key_x_prompt_ = -1;
   int key_x_alt_ = -1;
   // When F11 or Alt+Enter was last pressed (SDL's event time), to tell a held key's repeats.
   uint32_t window_key_at_ = 0;

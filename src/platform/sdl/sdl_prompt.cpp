@@ -7,9 +7,7 @@
 #include <cstdio>
 
 #include "platform/sdl/sdl_text.h"
-#ifndef _WIN32
 #include "platform/sdl/sdl_x11.h"
-#endif
 
 namespace pondrun {
 
@@ -49,15 +47,12 @@ void frame(SDL_Surface* s, const SDL_Rect& r, int t, uint32_t rgb) {
 }  // namespace
 
 SdlPrompt::SdlPrompt() {
-  // Not resizable, so the window manager offers no maximise. Marked as a dialog while hidden:
-  // the type is read when the window is shown.
+  // Not resizable, so the window manager offers no maximise. On X11 the backend marks it as a
+  // dialog while hidden (sdl_x11.h): the type is read when the window is shown.
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kMinWidth,
                              kButtonHeight, SDL_WINDOW_HIDDEN);
   if (!window_) return;
   id_ = SDL_GetWindowID(window_);
-#ifndef _WIN32
-  x11::mark_as_dialog(window_);
-#endif
 }
 
 SdlPrompt::~SdlPrompt() {
@@ -112,14 +107,14 @@ void SdlPrompt::open(const std::string& title, const std::string& text, TTF_Font
   open_ = true;
   if (over_shown) {
     SDL_SetWindowModalFor(window_, over);  // kept above the game window
+#if PONDRUN_X11
     // Keys aimed at the game window still go there, as with the desktop's message box, when no
     // window manager hands the focus to new windows.
-#ifdef _WIN32
-    SDL_ShowWindow(window_);
-#else
     const x11::SavedFocus focus(over);
     SDL_ShowWindow(window_);
     focus.put();
+#else
+    SDL_ShowWindow(window_);
 #endif
   } else {
     SDL_ShowWindow(window_);

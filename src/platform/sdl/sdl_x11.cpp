@@ -35,61 +35,65 @@ bool window_manager_runs(Display* display) {
 // The focus may go to a window that another program has just closed: that error is no fault.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
-}  // namespace
-
-uint64_t window_of(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  return wm_info(window, info) ? info.info.x11.window : 0;
-}
-
-uint64_t key_window(const SDL_Event& event) {
-  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
-      event.syswm.msg->subsystem != SDL_SYSWM_X11) {
-    return 0;
-  }
-  const XEvent& x = event.syswm.msg->msg.x11.event;
-  return x.type == KeyPress || x.type == KeyRelease ? x.xkey.window : 0;
-}
-
-bool without_window_manager(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  return wm_info(window, info) && !window_manager_runs(info.info.x11.display);
-}
-
-bool direct_rendering(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  if (!wm_info(window, info)) return false;
-  for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
-    int opcode = 0, event = 0, error = 0;
-    if (XQueryExtension(info.info.x11.display, name, &opcode, &event, &error)) return true;
-  }
-  return false;
-}
-
-void ignore_key_releases(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  if (!wm_info(window, info)) return;
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return;
-  XSelectInput(info.info.x11.display, info.info.x11.window,
-               attributes.your_event_mask & ~KeyReleaseMask);
-  XFlush(info.info.x11.display);
-}
-
-int key_alt(const SDL_Event& event) {
-  if (key_window(event) == 0) return -1;
-  return (event.syswm.msg->msg.x11.event.xkey.state & Mod1Mask) != 0 ? 1 : 0;
-}
-
-void mark_as_dialog(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  if (!wm_info(window, info)) return;
-  Display* display = info.info.x11.display;
+// Sets _NET_WM_WINDOW_TYPE to _NET_WM_WINDOW_TYPE_DIALOG, read when the window is shown.
+void mark_as_dialog(Display* display, Window window) {
   const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-  XChangeProperty(display, info.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
+  XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&dialog), 1);
+}
+
+void ignore_key_releases(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return;
+  XSelectInput(display, window, attributes.your_event_mask & ~KeyReleaseMask);
+}
+
+class XLink final : public Link {
+ public:
+  XLink(Display* display, Window game, Window prompt)
+      : display_(display), game_(game), prompt_(prompt) {}
+
+  bool direct_rendering() const override {
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
+      int opcode = 0, event = 0, error = 0;
+      if (XQueryExtension(display_, name, &opcode, &event, &error)) return true;
+    }
+    return false;
+  }
+
+  bool window_manager_runs() const override { return x11::window_manager_runs(display_); }
+
+  bool raw_key(const SDL_Event& event, bool& to_prompt, bool& alt) const override {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+      return false;
+    }
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type != KeyPress && x.type != KeyRelease) return false;
+    to_prompt = prompt_ != 0 && x.xkey.window == prompt_;
+    alt = (x.xkey.state & Mod1Mask) != 0;
+    return true;
+  }
+
+ private:
+  Display* display_;
+  Window game_, prompt_;
+};
+
+}  // namespace
+
+std::unique_ptr<Link> link(SDL_Window* game, SDL_Window* prompt) {
+  SDL_SysWMinfo info;
+  if (!wm_info(game, info)) return nullptr;
+  Display* display = info.info.x11.display;
+  const Window game_window = info.info.x11.window;
+  SDL_SysWMinfo prompt_info;
+  const Window prompt_window = wm_info(prompt, prompt_info) ? prompt_info.info.x11.window : 0;
+  if (prompt_window) mark_as_dialog(display, prompt_window);
+  ignore_key_releases(display, game_window);
   XFlush(display);
+  return std::make_unique<XLink>(display, game_window, prompt_window);
 }
 
 SavedFocus::SavedFocus(SDL_Window* window) {

@@ -118,11 +118,23 @@
   $('box-ok').addEventListener('click', answerBox);
 
   // --- drawing ------------------------------------------------------------------------------
+  // The game composes each frame (the field at 601x433 and its captions as text runs); the page
+  // only puts it on the canvas, placed by the game's one placement rule at the screen's own
+  // resolution.
 
-  let scale = 0;         // device pixels per field pixel, a whole number
-  let frame = [];        // the frame being built: drawing commands in field pixels
-  let shownFrame = [];   // the frame on the canvas, drawn again after a resize
+  const fieldImage = document.createElement('canvas');  // the frame at 1x
+  const coverImage = document.createElement('canvas');  // the same, transparent where labels show
+  const enlarged = document.createElement('canvas');    // a whole multiple, for fractional scales
+  for (const c of [fieldImage, coverImage]) {
+    c.width = FIELD_W;
+    c.height = FIELD_H;
+  }
+  let runs = [];          // the frame's text runs, in field pixels
+  let nextRuns = [];      // those of the frame being delivered
+  let covered = false;    // the frame has text, so its cover goes over it
+  let placement = null;   // { scale, whole, x, y, w, h } in device pixels
   const colours = new Map();
+  const measurer = document.createElement('canvas').getContext('2d');
 
   function colour(rgb) {
     let c = colours.get(rgb);
@@ -133,123 +145,91 @@
     return c;
   }
 
-  // The largest whole scale at which the field fits the window, in device pixels so that
-  // every field pixel is a square of whole screen pixels; the rest of the window is border.
+  function font(family, px, bold) {
+    return (bold ? 'bold ' : '') + px + 'px "' + family + '", sans-serif';
+  }
+
+  // The canvas takes the room the page leaves it (the hint below included), placed by the
+  // game's rule, in device pixels; the border around it is the page's black.
   function fit() {
+    if (!window.Module || !Module._pondrun_place) return;
     const dpr = window.devicePixelRatio || 1;
     const hint = $('hint');
     const room = window.innerHeight - (hint.hidden ? 0 : hint.offsetHeight);
-    const s = Math.max(1, Math.floor(Math.min(window.innerWidth * dpr / FIELD_W, room * dpr / FIELD_H)));
-    canvas.style.width = (FIELD_W * s / dpr) + 'px';
-    canvas.style.height = (FIELD_H * s / dpr) + 'px';
-    if (s === scale) return;
-    scale = s;
-    canvas.width = FIELD_W * s;
-    canvas.height = FIELD_H * s;
-    resized.clear();
-    texts.clear();
-    paint(shownFrame);
+    const part = (i) => Module._pondrun_place(window.innerWidth, room, dpr, i);
+    const p = { scale: part(0), whole: part(1) === 1, x: part(2), y: part(3), w: part(4), h: part(5) };
+    canvas.style.width = (p.w / dpr) + 'px';
+    canvas.style.height = (p.h / dpr) + 'px';
+    canvas.style.imageRendering = p.whole ? 'pixelated' : 'auto';
+    if (placement && p.w === placement.w && p.h === placement.h) return;
+    placement = p;
+    canvas.width = p.w;
+    canvas.height = p.h;
+    paint();
   }
   window.addEventListener('resize', fit);
 
-  function font(family, points, bold) {
-    return (bold ? 'bold ' : '') + points + 'pt "' + family + '", sans-serif';
-  }
-
-  // Words wrapped at the box's width, as the desktop draws them.
-  function lines(g, caption, width) {
-    const result = [];
-    let line = '';
-    for (const word of caption.split(/(?<= )/)) {
-      if (line && g.measureText(line + word.trimEnd()).width > width) {
-        result.push(line.trimEnd());
-        line = word;
-      } else {
-        line += word;
-      }
+  // A 601x433 picture over the whole canvas: a whole factor pixel for pixel; a fraction
+  // enlarged pixel for pixel by the next whole factor, then brought to size smoothly, which
+  // mixes colours only across the edges between field pixels.
+  function put(image) {
+    const p = placement;
+    if (p.whole || p.scale < 1) {
+      ctx.imageSmoothingEnabled = !p.whole;
+      ctx.drawImage(image, 0, 0, p.w, p.h);
+      return;
     }
-    result.push(line);
-    return result;
+    const k = Math.ceil(p.scale);
+    if (enlarged.width !== FIELD_W * k) {
+      enlarged.width = FIELD_W * k;
+      enlarged.height = FIELD_H * k;
+    }
+    const e = enlarged.getContext('2d');
+    e.clearRect(0, 0, enlarged.width, enlarged.height);
+    e.imageSmoothingEnabled = false;
+    e.drawImage(image, 0, 0, enlarged.width, enlarged.height);
+    ctx.imageSmoothingEnabled = true;
+    ctx.drawImage(enlarged, 0, 0, p.w, p.h);
   }
 
-  // A label's text, drawn once at the screen's scale into a canvas of the label's size and
-  // copied from there while it does not change.
-  const texts = new Map();
-  function textImage(w, h, caption, family, points, bold, rgb) {
-    const key = [w, h, caption, family, points, bold, rgb, scale].join('|');
-    let image = texts.get(key);
-    if (image) return image;
-    image = document.createElement('canvas');
-    image.width = Math.max(1, Math.round(w * scale));
-    image.height = Math.max(1, Math.round(h * scale));
-    const g = image.getContext('2d');
-    g.setTransform(scale, 0, 0, scale, 0, 0);
-    g.font = font(family, points, bold);
-    g.fillStyle = colour(rgb);
-    const m = g.measureText('Hg');
-    const ascent = m.fontBoundingBoxAscent;
-    const step = ascent + m.fontBoundingBoxDescent;
-    // Left-aligned from the top-left corner; the canvas cuts it off at the label's edges.
-    lines(g, caption, w).forEach((line, i) => g.fillText(line, 0, ascent + i * step));
-    if (texts.size > 64) texts.clear();  // the score's many values come and go
-    texts.set(key, image);
-    return image;
-  }
-
-  function paint(commands) {
-    if (!ctx) return;
+  function paint() {
+    if (!ctx || !placement) return;
+    const s = placement.scale;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    ctx.setTransform(scale, 0, 0, scale, 0, 0);
-    ctx.imageSmoothingEnabled = false;
-    for (let i = 0; i < commands.length; i++) {
-      const c = commands[i];
-      if (c[0] === 0) {
-        // A run of fills of one colour (a dashed line is dozens) as one path.
-        ctx.fillStyle = colour(c[5]);
-        ctx.beginPath();
-        ctx.rect(c[1], c[2], c[3], c[4]);
-        while (i + 1 < commands.length && commands[i + 1][0] === 0 && commands[i + 1][5] === c[5]) {
-          const f = commands[++i];
-          ctx.rect(f[1], f[2], f[3], f[4]);
-        }
-        ctx.fill();
-      } else if (c[0] === 1) {
-        const p = pictures[c[1]];
-        if (c[4] <= 0) ctx.drawImage(p.bitmap, c[2], c[3]);
-        else ctx.drawImage(stretched(c[1], c[4], c[5]), c[2], c[3], c[4], c[5]);
-      } else {
-        ctx.drawImage(textImage(c[3], c[4], c[5], c[6], c[7], c[8], c[9]), c[1], c[2], c[3], c[4]);
-      }
+    put(fieldImage);
+    if (!covered) return;
+    for (const r of runs) {
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(r.x0 * s, r.y0 * s, (r.x1 - r.x0) * s, (r.y1 - r.y0) * s);
+      ctx.clip();
+      ctx.font = font(r.family, r.size * s, r.bold);
+      ctx.fillStyle = colour(r.rgb);
+      const y = (r.y + ascent(r.family, r.size, r.bold)) * s;
+      if (r.fitted < r.width) ctx.fillText(r.text, r.x * s, y, r.fitted * s);
+      else ctx.fillText(r.text, r.x * s, y);
+      ctx.restore();
     }
+    // Whatever stands in front of a label covers its text.
+    put(coverImage);
+  }
+
+  const ascents = new Map();
+  function ascent(family, size, bold) {
+    const key = font(family, size, bold);
+    let a = ascents.get(key);
+    if (a === undefined) {
+      measurer.font = key;
+      a = measurer.measureText('Hg').fontBoundingBoxAscent;
+      ascents.set(key, a);
+    }
+    return a;
   }
 
   // --- pictures -------------------------------------------------------------------------------
 
-  const pictures = [];            // by number: { url, bitmap, width, height }
-  const resized = new Map();      // stretched copies at the screen's size, by picture and size
+  const pictures = [];            // by number: { url, width, height, rgba }
   let pictureError = '';
-
-  // A picture shrunk or grown once to the exact screen pixels it covers, smoothly, so that a
-  // shrunk picture keeps its thin lines; it is then copied pixel for pixel.
-  function stretched(id, w, h) {
-    const dw = Math.max(1, Math.round(w * scale));
-    const dh = Math.max(1, Math.round(h * scale));
-    const key = id + ':' + dw + 'x' + dh;
-    let copy = resized.get(key);
-    if (!copy) {
-      copy = document.createElement('canvas');
-      copy.width = dw;
-      copy.height = dh;
-      const c = copy.getContext('2d');
-      c.imageSmoothingEnabled = true;
-      c.imageSmoothingQuality = 'high';
-      c.drawImage(pictures[id].bitmap, 0, 0, dw, dh);
-      resized.set(key, copy);
-    }
-    return copy;
-  }
 
   // Why a GIF file cannot be a whole picture, or '' when its blocks are complete. The
   // browser's decoder shows what it can of a cut-off file; the game wants it refused.
@@ -319,8 +299,17 @@
       if (fault) return fault;
     }
     try {
-      const bitmap = await createImageBitmap(new Blob([bytes]));
-      pictures.push({ url, bitmap, width: bitmap.width, height: bitmap.height });
+      // The file's own colours, unconverted: the game composes with them.
+      const bitmap = await createImageBitmap(new Blob([bytes]),
+        { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const c = document.createElement('canvas');
+      c.width = bitmap.width;
+      c.height = bitmap.height;
+      const g = c.getContext('2d', { willReadFrequently: true });
+      g.drawImage(bitmap, 0, 0);
+      const rgba = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      bitmap.close();
+      pictures.push({ url, width: c.width, height: c.height, rgba });
       return pictures.length - 1;
     } catch (e) {
       return 'cannot decode the file';
@@ -447,21 +436,28 @@
       return keys.length ? keys.shift() : -1;
     },
 
-    frameBegin() {
-      frame = [];
+    frame(field, cover) {
+      fieldImage.getContext('2d').putImageData(field, 0, 0);
+      covered = !!cover;
+      if (cover) coverImage.getContext('2d').putImageData(cover, 0, 0);
+      nextRuns = [];
     },
-    fill(x, y, w, h, rgb) {
-      frame.push([0, x, y, w, h, rgb]);
-    },
-    image(id, x, y, w, h) {
-      frame.push([1, id, x, y, w, h]);
-    },
-    text(x, y, w, h, caption, family, points, bold, rgb) {
-      frame.push([2, x, y, w, h, caption, family, points, bold, rgb]);
+    textRun(run) {
+      nextRuns.push(run);
     },
     frameEnd() {
-      shownFrame = frame;
-      paint(shownFrame);
+      runs = nextRuns;
+      if (!placement) fit();
+      paint();
+    },
+    measureText(family, size, bold, text) {
+      measurer.font = font(family, size, bold);
+      return measurer.measureText(text).width;
+    },
+    lineHeight(family, size, bold) {
+      measurer.font = font(family, size, bold);
+      const m = measurer.measureText('Hg');
+      return m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
     },
     showWindow() {
       $('loading').hidden = true;
@@ -490,6 +486,7 @@
     },
     pictureWidth: (id) => pictures[id].width,
     pictureHeight: (id) => pictures[id].height,
+    picturePixels: (id) => pictures[id].rgba,
     pictureError: () => pictureError,
 
     play(url) {
@@ -515,18 +512,10 @@
       else wakeUp();
     },
 
-    // The frame on the canvas as data, in field pixels, for tests and for looking into the
-    // page: fills, pictures (by file, with their size) and texts.
+    // What the canvas shows, as the game composed it, for looking into the page: the sprites
+    // (by file, in field pixels) and the text runs.
     scene() {
-      return shownFrame.map((c) => {
-        if (c[0] === 0) return { kind: 'fill', x: c[1], y: c[2], w: c[3], h: c[4], rgb: c[5] };
-        if (c[0] === 1) {
-          const p = pictures[c[1]];
-          return { kind: 'picture', file: p.url.replace(/^.*\//, ''), x: c[2], y: c[3],
-            w: c[4] > 0 ? c[4] : p.width, h: c[5] > 0 ? c[5] : p.height };
-        }
-        return { kind: 'text', x: c[1], y: c[2], w: c[3], h: c[4], text: c[5] };
-      });
+      return window.Module && Module._pondrun_scene ? JSON.parse(UTF8ToString(Module._pondrun_scene())) : [];
     },
 
     fatal(message) {

@@ -1,0 +1,146 @@
+// The game window: created to fit the screen, shown, drawn (through sdl_view.h), full screen and
+// back, and drawn anew when uncovered or resized.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_pictures.h"
+#include "platform/sdl/sdl_prompt.h"
+#include "platform/sdl/sdl_text.h"
+#include "platform/sdl/sdl_view.h"
+#include "platform/sdl/sdl_x11.h"
+
+namespace pondrun {
+
+namespace {
+
+// The window's icon is decoration: a missing one leaves the window without, a broken one too,
+// with a line on stderr.
+void set_icon(SDL_Window* window, const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
+  try {
+    SurfacePtr icon = decode_picture(path);
+    SDL_SetWindowIcon(window, icon.get());
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "pondrun: the window has no icon: %s\n", e.what());
+  }
+}
+
+}  // namespace
+
+void SdlBackend::open_windows(const std::string& window_title, const std::string& icon_bmp_path,
+                              Drawing drawing) {
+  // As large as fits the screen (see place_field); a little room is left for the window's
+  // frame when the size is not a whole multiple anyway.
+  SDL_Rect usable{0, 0, kFieldWidthPixels, kFieldHeightPixels};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  Placement fit = place_field(usable.w, usable.h);
+  if (!fit.whole) fit = place_field(usable.w * 19 / 20, usable.h * 19 / 20);
+  scale_ = std::max(1, static_cast<int>(fit.scale));
+
+  // The message box's window first (see sdl_prompt.h).
+  prompt_ = std::make_unique<SdlPrompt>();
+  // Resizable, and full screen with F11 or Alt+Enter: the field keeps its shape and is drawn
+  // as large as the window allows.
+  window_ = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(fit.w, kFieldWidthPixels), std::max(fit.h, kFieldHeightPixels), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!window_) throw FatalError(std::string("Cannot create the window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(window_, kFieldWidthPixels, kFieldHeightPixels);
+#if PONDRUN_X11
+  x11_ = x11::link(window_, prompt_->window());
+#endif
+  // A relative icon path is taken from the program's folder, wherever it is started from.
+  std::string icon_path = icon_bmp_path;
+  if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
+  set_icon(window_, icon_path);
+
+  // The labels' fonts need SDL2_ttf started.
+  if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
+  ttf_ = true;
+  fonts_ = std::make_unique<FontCache>();
+  const bool gpu =
+      drawing == Drawing::Gpu || (drawing == Drawing::Auto && x11_ && x11_->direct_rendering());
+  view_ = std::make_unique<SdlView>(window_, *fonts_, gpu);
+}
+
+void SdlBackend::show_window(const Playfield& field) {
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  last_field_ = &field;
+}
+
+void SdlBackend::present(const Playfield& field) {
+  last_field_ = &field;
+  view_->present(field);
+  if (!fonts_found_) {
+    // Every label has its font now: fontconfig's configuration and caches can go.
+    release_font_lookup();
+    fonts_found_ = true;
+  }
+}
+
+void SdlBackend::present_sprite(const Playfield& field, int) { present(field); }
+
+void SdlBackend::window_changed() {
+  if (!last_field_) return;
+  // An uncovered window has lost its pixels, a resized one has new ones: draw them all (after
+  // a pause, which draws nothing).
+  view_->redraw_all();
+  exposed_ = sleeping_;
+  if (!sleeping_) present(*last_field_);
+}
+
+const Placement& SdlBackend::placement() const { return view_->placement(); }
+
+SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
+
+bool SdlBackend::window_key(const SDL_KeyboardEvent& e) {
+  // The game window takes no key releases on X11 (x11::link), so SDL never sees Alt let go,
+  // and takes every press after the first for a repeat: there Alt is read from the X event
+  // itself, and a press is a held key's repeat when it follows the last one sooner than a
+  // keyboard's first repeat comes (X's default delay is 660 ms).
+  constexpr uint32_t kRepeatWithinMs = 750;
+  const int x_alt = std::exchange(key_x_alt_, -1);
+  const bool alt = x_alt >= 0 ? x_alt == 1 : (e.keysym.mod & KMOD_ALT) != 0;
+  const SDL_Keycode key = e.keysym.sym;
+  const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+  if (key != SDLK_F11 && !(enter && alt)) return false;
+  if (e.type != SDL_KEYDOWN) return true;
+  const bool repeat =
+      e.repeat && window_key_at_ != 0 && e.timestamp - window_key_at_ < kRepeatWithinMs;
+  window_key_at_ = e.timestamp;
+  if (!repeat) toggle_full_screen();  // a held key toggles once
+  return true;
+}
+
+bool SdlBackend::full_screen() const {
+  return own_full_screen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+}
+
+void SdlBackend::toggle_full_screen() {
+  if (!x11_ || x11_->window_manager_runs()) {
+    SDL_SetWindowFullscreen(window_, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // Nobody to ask for full screen: the window covers the screen itself, and goes back.
+  if (own_full_screen_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect screen{0, 0, windowed_.w, windowed_.h};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  }
+  own_full_screen_ = !own_full_screen_;
+}
+
+}  // namespace pondrun
