@@ -14,3 +14,6 @@ set(PONDRUN_LAYOUT_ASSETS
 set(PONDRUN_DESKTOP_ICON_SIZES 16 32 48 64 128 256)
 list(TRANSFORM PONDRUN_DESKTOP_ICON_SIZES REPLACE "(.+)" "pondrun-\\1.png" OUTPUT_VARIABLE PONDRUN_DESKTOP_ICONS)
 list(APPEND PONDRUN_DESKTOP_ICONS pondrun.svg pondrun.ico)
+# The web page's home-screen icons (main.cpp's kWebIconSizes), drawn alongside; not installed.
+set(PONDRUN_WEB_ICON_SIZES 192 512)
+list(TRANSFORM PONDRUN_WEB_ICON_SIZES REPLACE "(.+)" "pondrun-\\1.png" OUTPUT_VARIABLE PONDRUN_WEB_ICONS)

@@ -59,6 +59,16 @@ struct Picture {
   int height = 0;  // pixels
 };
 
+// A picture of width x height pixels where the game needs another size ends the game: throws
+// FatalError naming the file and both sizes unless they agree.
+inline void check_picture_size(const std::string& path, int width, int height, int wanted_width,
+                               int wanted_height) {
+  if (width == wanted_width && height == wanted_height) return;
+  throw FatalError("Cannot load picture " + path + ": it is " + std::to_string(width) + "x" +
+                   std::to_string(height) + " pixels, the game needs " +
+                   std::to_string(wanted_width) + "x" + std::to_string(wanted_height) + " here");
+}
+
 // One input event taken from the backend.
 struct InputEvent {
   enum class Kind { KeyDown, Close } kind = Kind::KeyDown;
@@ -109,9 +119,11 @@ class Backend {
   virtual bool message_box_closed(int32_t& result) = 0;
 
   // --- files, sound, random -------------------------------------------------------------
-  // Decodes a picture file. Throws FatalError naming the file when it is missing or broken.
-  // May hold decoded pictures by path, as long as a missing file still fails on first use.
-  virtual Picture load_picture(const std::string& path) = 0;
+  // Decodes a picture file that must be width x height pixels. Throws FatalError naming the
+  // file when it is missing, broken or of another size (check_picture_size); the size is read
+  // from the file's header before the picture is decoded in full. May hold decoded pictures by
+  // path, as long as a missing file still fails on first use.
+  virtual Picture load_picture(const std::string& path, int width, int height) = 0;
   // Plays a wave file with the snd:: flags. One sound at a time: a new one stops the old.
   // Async returns at once; otherwise returns when the sound has ended. Returns non-zero on
   // success, 0 when the file is missing or unplayable or no audio device exists (silence).

@@ -110,11 +110,12 @@ class SdlWindowTest : public ::testing::Test {
     return n;
   }
 
+  // A sprite showing a square picture of side pixels.
   Element sprite(const std::string& file, float left, float top, float width, float height,
-                 bool stretch) {
+                 bool stretch, int side) {
     Element e = element(ElementKind::Sprite, left, top, width, height);
     e.stretch = stretch;
-    e.picture = backend_->load_picture(file);
+    e.picture = backend_->load_picture(file, side, side);
     return e;
   }
 
@@ -161,7 +162,7 @@ TEST_F(SdlWindowTest, ShapesLinesAndSpritesLandOnTheirPixels) {
   field.elements.push_back(shape(0, 0, 1500, 750, {0, 128, 0}));        // 100x50 px green
   field.elements.push_back(shape(1200, 0, 300, 150, {255, 255, 255}));  // covers its corner
   field.elements.push_back(shape(112.5f, 900, 300, 150, {0, 192, 192}));  // from x = 7.5 px
-  field.elements.push_back(sprite(ring, 300, 150, 60, 60, false));      // at (20,10)
+  field.elements.push_back(sprite(ring, 300, 150, 60, 60, false, 4));      // at (20,10)
   field.elements.push_back(line(0, 3000, 1500, {255, 255, 255}, LineStyle::Solid));
   field.elements.push_back(line(0, 3150, 600, {255, 0, 0}, LineStyle::Dashed));
   Element hidden = shape(4500, 3000, 300, 300, {255, 0, 255});
@@ -206,7 +207,7 @@ TEST_F(SdlWindowTest, AStretchedSpriteKeepsItsThinLinesWhenShrunk) {
   const std::string icon = dir_.file("frame.gif");
   test::write_gif(icon, 40, 40, {{0, 0, 0}, {255, 255, 0}}, frame, 0);
   Playfield field;
-  field.elements.push_back(sprite(icon, 3000, 150, 375, 375, true));  // (200,10) 25x25
+  field.elements.push_back(sprite(icon, 3000, 150, 375, 375, true, 40));  // (200,10) 25x25
   backend_->show_window(field);
   backend_->present(field);
   read_back();
@@ -673,18 +674,26 @@ TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsInTheirSta
 TEST_F(SdlWindowTest, PicturesAreKeptByPathAndBadOnesFailEveryTime) {
   const std::string good = dir_.file("good.gif");
   test::write_gif(good, 5, 3, {{1, 2, 3}, {4, 5, 6}}, std::vector<uint8_t>(15, 1), -1);
-  const Picture a = backend_->load_picture(good);
+  const Picture a = backend_->load_picture(good, 5, 3);
   EXPECT_EQ(a.width, 5);
   EXPECT_EQ(a.height, 3);
   EXPECT_GE(a.id, 0);
-  EXPECT_EQ(backend_->load_picture(good).id, a.id);
+  EXPECT_EQ(backend_->load_picture(good, 5, 3).id, a.id);
+  // Kept, it must still have the size asked for.
+  try {
+    backend_->load_picture(good, 3, 5);
+    ADD_FAILURE() << "a kept picture taken at another size";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot load picture " + good + ": it is 5x3 pixels, the game needs 3x5 here");
+  }
   const std::string missing = dir_.file("missing.gif");
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EXPECT_THROW(backend_->load_picture(missing), FatalError);
+    EXPECT_THROW(backend_->load_picture(missing, 2, 2), FatalError);
   }
   // Appearing later, it loads on its next use.
   test::write_gif(missing, 2, 2, {{1, 2, 3}, {4, 5, 6}}, std::vector<uint8_t>(4, 0), -1);
-  const Picture b = backend_->load_picture(missing);
+  const Picture b = backend_->load_picture(missing, 2, 2);
   EXPECT_NE(b.id, a.id);
   EXPECT_EQ(b.width, 2);
 }

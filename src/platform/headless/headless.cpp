@@ -113,12 +113,16 @@ bool HeadlessBackend::message_box_closed(int32_t& result) {
   return true;
 }
 
-Picture HeadlessBackend::load_picture(const std::string& path) {
+Picture HeadlessBackend::load_picture(const std::string& path, int width, int height) {
   loaded_pictures.push_back(path);
   if (auto broken = broken_pictures.find(path); broken != broken_pictures.end()) {
     throw FatalError("Cannot load picture " + path + ": " + broken->second);
   }
-  if (auto hit = cache_.find(path); hit != cache_.end()) return hit->second;
+  auto checked = [&](const Picture& p) {
+    check_picture_size(path, p.width, p.height, width, height);
+    return p;
+  };
+  if (auto hit = cache_.find(path); hit != cache_.end()) return checked(hit->second);
   // Read the header: GIF "GIF8?a" with a 16-bit little-endian width and height, or BMP "BM"
   // with 32-bit ones at offset 18.
   std::ifstream in(path, std::ios::binary);
@@ -135,6 +139,7 @@ Picture HeadlessBackend::load_picture(const std::string& path) {
   } else {
     throw FatalError("Cannot load picture " + path + ": unsupported image format");
   }
+  checked(p);
   p.id = static_cast<int>(paths_.size());
   if (decode) {
     Pixels pixels = decode(path);

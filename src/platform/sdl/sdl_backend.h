@@ -75,7 +75,7 @@ class SdlBackend : public Backend {
   void present_sprite(const Playfield& field, int element) override;
   void open_message_box(const std::string& title, const std::string& text) override;
   bool message_box_closed(int32_t& result) override;
-  Picture load_picture(const std::string& path) override;
+  Picture load_picture(const std::string& path, int width, int height) override;
   int32_t play_sound(const std::string& path, uint32_t flags) override;
   float random() override;
   std::string program_dir() override;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_prompt.h"
 #include "platform/sdl/sdl_text.h"
@@ -15,23 +16,6 @@
 #include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
-
-namespace {
-
-// The window's icon is decoration: a missing one leaves the window without, a broken one too,
-// with a line on stderr.
-void set_icon(SDL_Window* window, const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
-  try {
-    SurfacePtr icon = decode_picture(path);
-    SDL_SetWindowIcon(window, icon.get());
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "pondrun: the window has no icon: %s\n", e.what());
-  }
-}
-
-}  // namespace
 
 void SdlBackend::open_windows(const std::string& window_title, const std::string& icon_bmp_path,
                               Drawing drawing) {
@@ -57,7 +41,7 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   // A relative icon path is taken from the program's folder, wherever it is started from.
   std::string icon_path = icon_bmp_path;
   if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
-  set_icon(window_, icon_path);
+  if (SurfacePtr icon = window_icon(icon_path)) SDL_SetWindowIcon(window_, icon.get());
 
   // The labels' fonts need SDL2_ttf started.
   if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());

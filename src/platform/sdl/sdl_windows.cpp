@@ -1,4 +1,4 @@
-// Windows' own answers for the backend: the program's folder, the fonts folder, a font file.
+// Windows' own answers for the backend: the program's folder and the fonts folder.
 #include "platform/sdl/sdl_windows.h"
 
 // windows.h first: the shell's header stands on it.
@@ -25,12 +25,12 @@ std::wstring wide(const std::string& text) {
   return out;
 }
 
+}  // namespace
+
 bool is_file(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-}  // namespace
 
 std::string program_folder() {
   // A path may be longer than MAX_PATH: grow the buffer until the whole name fits.
@@ -55,15 +55,6 @@ std::string fonts_folder() {
   }
   CoTaskMemFree(folder);
   return out;
-}
-
-std::string font_file(bool bold) {
-  const std::string fonts = fonts_folder();
-  const std::string arial = fonts + (bold ? "\\arialbd.ttf" : "\\arial.ttf");
-  if (!fonts.empty() && is_file(arial)) return arial;
-  const std::string shipped =
-      program_folder() + (bold ? "\\LiberationSans-Bold.ttf" : "\\LiberationSans-Regular.ttf");
-  return is_file(shipped) ? shipped : "";
 }
 
 }  // namespace pondrun::windows

@@ -4,7 +4,15 @@ mergeInto(LibraryManager.library, {
   pondrun_wait: function (delayMs) {
     return Asyncify.handleSleep(function (wakeUp) { Pondrun.wait(delayMs, wakeUp); });
   },
-  pondrun_take_key: function () { return Pondrun.takeKey(); },
+  pondrun_sleep: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) { Pondrun.sleep(ms, wakeUp); });
+  },
+  pondrun_take_key: function (at) {
+    var key = Pondrun.takeKey();
+    if (!key) return -1;
+    HEAPF64[at >> 3] = key.at;
+    return key.code;
+  },
 
   pondrun_frame: function (rgba, cover) {
     var bytes = 601 * 433 * 4;
@@ -45,11 +53,6 @@ mergeInto(LibraryManager.library, {
   },
   pondrun_picture_error: function (buf, size) { stringToUTF8(Pondrun.pictureError(), buf, size); },
   pondrun_play: function (url) { return Pondrun.play(UTF8ToString(url)); },
-  pondrun_sound_ready: function (url) {
-    return Asyncify.handleSleep(function (wakeUp) {
-      Pondrun.soundReady(UTF8ToString(url)).then(function () { wakeUp(); });
-    });
-  },
   pondrun_sound_end: function () {
     return Asyncify.handleSleep(function (wakeUp) { Pondrun.soundEnd(wakeUp); });
   },

@@ -84,15 +84,18 @@ void WebBackend::wait_until(uint64_t deadline_ms) {
   pondrun_wait(deadline_ms > now ? static_cast<double>(deadline_ms - now) : 0.0);
 }
 
+// Every key carries the time the page stamped on it when it arrived (keyboard, swipe, tap or
+// gamepad alike), on now_ms()'s clock: keys that waited behind a pause keep their spacing.
 void WebBackend::take_input(std::vector<InputEvent>& out) {
-  for (int32_t k = pondrun_take_key(); k >= 0; k = pondrun_take_key()) {
+  double at = 0;
+  for (int32_t k = pondrun_take_key(&at); k >= 0; k = pondrun_take_key(&at)) {
     out.push_back({InputEvent::Kind::KeyDown, static_cast<int16_t>(k & 0xffff),
-                   static_cast<int16_t>(k >> 16)});
+                   static_cast<int16_t>(k >> 16), static_cast<uint64_t>(std::max(at, 0.0))});
   }
 }
 
 // The page goes on painting and taking keys; the game takes them after the pause.
-void WebBackend::sleep_ms(uint32_t ms) { emscripten_sleep(ms); }
+void WebBackend::sleep_ms(uint32_t ms) { pondrun_sleep(ms); }
 
 // --- window and drawing --------------------------------------------------------------------
 
@@ -164,8 +167,13 @@ bool WebBackend::message_box_closed(int32_t& result) {
 
 // --- files, sound, random ------------------------------------------------------------------
 
-Picture WebBackend::load_picture(const std::string& path) {
-  if (auto hit = pictures_.find(path); hit != pictures_.end()) return hit->second;
+Picture WebBackend::load_picture(const std::string& path, int width, int height) {
+  // The browser decodes the picture; its size is checked once it is known.
+  auto checked = [&](const Picture& p) {
+    check_picture_size(path, p.width, p.height, width, height);
+    return p;
+  };
+  if (auto hit = pictures_.find(path); hit != pictures_.end()) return checked(hit->second);
   const int32_t decoded = pondrun_load_picture(path.c_str());
   if (decoded < 0) {
     char reason[256] = {};
@@ -181,17 +189,12 @@ Picture WebBackend::load_picture(const std::string& path) {
                   pondrun_picture_height(decoded)};
   paths_.push_back(path);
   pictures_.emplace(path, p);
-  return p;
+  return checked(p);
 }
 
 int32_t WebBackend::play_sound(const std::string& path, uint32_t flags) {
-  int32_t played = pondrun_play(path.c_str());
-  if (played < 0) {
-    // Only the first cue of each file can find it still being prepared.
-    pondrun_sound_ready(path.c_str());
-    played = pondrun_play(path.c_str());
-  }
-  if (played <= 0) return 0;
+  // A wave not fetched yet is silence: the game never waits for the network.
+  if (pondrun_play(path.c_str()) <= 0) return 0;
   if (!(flags & snd::Async)) pondrun_sound_end();
   return 1;
 }

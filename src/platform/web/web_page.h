@@ -8,10 +8,15 @@
 extern "C" {
 // --- time and input ---------------------------------------------------------------------
 // Waits until input (a key, a swipe, an answered box) is waiting or delay_ms has passed; a
-// negative delay waits for input alone. Waits.
+// negative delay waits for input alone. While the page is hidden the game is held there, as
+// in a blocking pause: it returns only once the page is shown again. Waits.
 void pondrun_wait(double delay_ms);
-// The oldest waiting key, removed from the page's queue: (shift << 16) | key; -1 when none.
-int32_t pondrun_take_key();
+// A blocking pause of ms milliseconds; keys pressed meanwhile wait. Held while the page is
+// hidden, as pondrun_wait. Waits.
+void pondrun_sleep(double ms);
+// The oldest waiting key, removed from the page's queue: (shift << 16) | key, with *at set to
+// when it arrived (milliseconds on emscripten_get_now's clock); -1 when none.
+int32_t pondrun_take_key(double* at);
 
 // --- drawing: the composed frame (composer.h) --------------------------------------------
 // A new frame: the 601x433 picture as R, G, B, A bytes, and its cover (the same with every
@@ -49,10 +54,9 @@ void pondrun_picture_pixels(int32_t picture, uint32_t* argb);
 // Copies the reason of the last failed load into buf (at most size bytes, with the 0).
 void pondrun_picture_error(char* buf, int32_t size);
 // Starts a sound file, stopping the one playing. 1: playing; 0: silence (no sound allowed
-// yet, no such file, no audio); -1: the file is still being prepared (see pondrun_sound_ready).
+// yet, the file not fetched and decoded yet, no such file, no audio). The page fetches every
+// wave in the background at start-up; a cue never waits for the network.
 int32_t pondrun_play(const char* url);
-// Waits until the sound file named last to pondrun_play is ready or known to be missing.
-void pondrun_sound_ready(const char* url);
 // Waits until the sound playing now has ended.
 void pondrun_sound_end();
 
