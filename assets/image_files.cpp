@@ -134,7 +134,10 @@ void write_bmp(const Canvas& picture, const std::filesystem::path& file) {
     save_bytes(out, file);
 }
 
-void write_png(const Canvas& picture, const std::filesystem::path& file) {
+namespace {
+
+// The picture as a PNG file's bytes, clear pixels with zero alpha.
+std::string png_bytes(const Canvas& picture, const std::filesystem::path& file) {
     std::vector<std::uint8_t> rgba;
     rgba.reserve(static_cast<std::size_t>(picture.width()) * picture.height() * 4);
     for (int y = 0; y < picture.height(); ++y) {
@@ -150,7 +153,45 @@ void write_png(const Canvas& picture, const std::filesystem::path& file) {
     image.width = static_cast<png_uint_32>(picture.width());
     image.height = static_cast<png_uint_32>(picture.height());
     image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, file.c_str(), 0, rgba.data(), 0, nullptr)) fail(file, image.message);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) fail(file, image.message);
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) fail(file, image.message);
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
+void write_png(const Canvas& picture, const std::filesystem::path& file) {
+    save_bytes(png_bytes(picture, file), file);
+}
+
+void write_ico(const std::vector<Canvas>& sizes, const std::filesystem::path& file) {
+    constexpr std::uint32_t kHeaderBytes = 6, kEntryBytes = 16;
+    std::string out;
+    put_le(out, 0, 2);  // reserved
+    put_le(out, 1, 2);  // an icon, not a cursor
+    put_le(out, static_cast<std::uint32_t>(sizes.size()), 2);
+    std::vector<std::string> images;
+    auto offset = static_cast<std::uint32_t>(kHeaderBytes + kEntryBytes * sizes.size());
+    for (const Canvas& picture : sizes) {
+        if (picture.width() != picture.height() || picture.width() < 1 || picture.width() > 256)
+            fail(file, "an icon is square, 1 to 256 pixels");
+        images.push_back(png_bytes(picture, file));
+        // A side of 256 is written as 0: the entry has one byte for it.
+        put_le(out, static_cast<std::uint32_t>(picture.width() % 256), 1);
+        put_le(out, static_cast<std::uint32_t>(picture.height() % 256), 1);
+        put_le(out, 0, 1);   // no palette
+        put_le(out, 0, 1);   // reserved
+        put_le(out, 1, 2);   // colour planes
+        put_le(out, 32, 2);  // bits per pixel
+        put_le(out, static_cast<std::uint32_t>(images.back().size()), 4);
+        put_le(out, offset, 4);
+        offset += static_cast<std::uint32_t>(images.back().size());
+    }
+    for (const auto& image : images) out += image;
+    save_bytes(out, file);
 }
 
 }  // namespace pondrun::art

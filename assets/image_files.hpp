@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "canvas.hpp"
 
@@ -20,5 +21,10 @@ void write_bmp(const Canvas& picture, const std::filesystem::path& file);
 
 // 32-bit PNG (clear pixels get zero alpha) for the desktop menu.
 void write_png(const Canvas& picture, const std::filesystem::path& file);
+
+// A Windows icon file holding each picture as a PNG image (32-bit, clear pixels see-through),
+// for the program's icon resource. Throws std::runtime_error unless every picture is square and
+// 1 to 256 pixels.
+void write_ico(const std::vector<Canvas>& sizes, const std::filesystem::path& file);
 
 }  // namespace pondrun::art

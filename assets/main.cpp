@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "image_files.hpp"
 #include "pictures.hpp"
@@ -62,15 +63,19 @@ void generate(const fs::path& runtime, const fs::path& layout) {
     write_bmp(icon(), layout / "icon.bmp");
     // The desktop's icons: the window icon itself at 32 pixels, every other size drawn afresh
     // from the icon's shapes, and those shapes as the scalable icon.
+    // The Windows program's icon resource holds the same pictures.
     const Drawing desktop_icon = icon_drawing();
+    std::vector<Canvas> desktop_sizes;
     const auto write_icon = [&](int size) {
         const Canvas picture = size == 32 ? icon() : desktop_icon.rasterised(size);
         std::string name = "pondrun-";
         name += std::to_string(size);
         write_png(picture, layout / (name += ".png"));
+        return picture;
     };
-    for (int size : kDesktopIconSizes) write_icon(size);
+    for (int size : kDesktopIconSizes) desktop_sizes.push_back(write_icon(size));
     for (int size : kWebIconSizes) write_icon(size);
+    write_ico(desktop_sizes, layout / "pondrun.ico");
     write_svg(desktop_icon, 256, layout / "pondrun.svg");
 }
 

@@ -147,12 +147,14 @@ int main(int argc, char** argv) {
   }
 
   // The game's choices: no OpenGL framebuffer behind the window's image, nearest-pixel
-  // scaling, and X11 unless a Wayland display exists.
+  // scaling, and (but on Windows) X11 unless a Wayland display exists.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+#ifndef _WIN32
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if ((!driver || !*driver) && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "pondrun_reference: %s\n", SDL_GetError());
     return 1;

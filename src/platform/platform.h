@@ -16,6 +16,14 @@
 
 namespace pondrun {
 
+// Between a folder and a file in the paths the game makes: Windows' own separator there, so
+// that a message naming a file shows it as Windows writes it; "/" everywhere else.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
 // Key codes the game compares against: the Windows virtual-key numbers.
 namespace vk {
 constexpr int16_t Escape = 27;

@@ -12,7 +12,7 @@ namespace {
 // than its sprite, ends the program with a message that names it.
 Playfield loaded_layout(Backend& backend) {
   Playfield field = design_layout();
-  const std::string folder = backend.program_dir() + "/" + kLayoutFolder + "/";
+  const std::string folder = backend.program_dir() + kPathSeparator + kLayoutFolder + kPathSeparator;
   for (Element& e : field.elements) {
     if (e.kind == ElementKind::Sprite) {
       e.picture = backend.load_picture(folder + e.picture_file, e.picture_width, e.picture_height);

@@ -98,7 +98,7 @@ class frmPondrun : public GameState {
   // Sets all six timers, in the order the game always switches them.
   void SetTimers(bool on);
   // A file in the program's directory.
-  std::string ProgramFile(const std::string& name) const { return app_path_ + "/" + name; }
+  std::string ProgramFile(const std::string& name) const { return app_path_ + kPathSeparator + name; }
   // Gives a sprite the picture of a file in the program's directory.
   void ShowPicture(Sprite sprite, const std::string& name);
   // A random number 0 <= r < 1 times n, rounded down: 0 to n - 1.

@@ -20,6 +20,12 @@ namespace {
 
 Colour rgb(const GifColorType& c) { return (Colour{c.Red} << 16) | (Colour{c.Green} << 8) | c.Blue; }
 
+std::uint32_t le(const std::string& bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes.at(at + i));
+    return value;
+}
+
 std::string file_bytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -61,10 +67,11 @@ GifImage read_gif(const std::filesystem::path& file) {
 namespace {
 
 // A PNG (the desktop menu's icons), through libpng.
-Canvas load_png(const std::filesystem::path& file) {
+// Decodes a PNG file's bytes; `file` names them in failures.
+Canvas decode_png(const std::string& bytes, const std::string& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         ADD_FAILURE() << file << ": " << image.message;
         return Canvas(1, 1);
     }
@@ -86,8 +93,37 @@ Canvas load_png(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::vector<IconImage> read_ico(const std::filesystem::path& file) {
+    std::vector<IconImage> out;
+    const std::string bytes = file_bytes(file);
+    if (bytes.size() < 6 || le(bytes, 0, 2) != 0 || le(bytes, 2, 2) != 1) {
+        ADD_FAILURE() << file << ": not an icon file";
+        return out;
+    }
+    const std::size_t count = le(bytes, 4, 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        if (entry + 16 > bytes.size()) {
+            ADD_FAILURE() << file << ": the directory runs past the end";
+            return out;
+        }
+        IconImage image;
+        image.width = bytes[entry] == 0 ? 256 : static_cast<int>(le(bytes, entry, 1));
+        image.height = bytes[entry + 1] == 0 ? 256 : static_cast<int>(le(bytes, entry + 1, 1));
+        image.bits = static_cast<int>(le(bytes, entry + 6, 2));
+        const std::size_t size = le(bytes, entry + 8, 4), at = le(bytes, entry + 12, 4);
+        if (at + size > bytes.size()) {
+            ADD_FAILURE() << file << ": image " << i << " runs past the end";
+            return out;
+        }
+        image.picture = decode_png(bytes.substr(at, size), file.string() + " image " + std::to_string(i));
+        out.push_back(image);
+    }
+    return out;
+}
+
 Canvas load_picture(const std::filesystem::path& file) {
-    if (file.extension() == ".png") return load_png(file);
+    if (file.extension() == ".png") return decode_png(file_bytes(file), file.string());
     SurfacePtr argb;
     try {
         argb = decode_picture(file.string());
@@ -105,16 +141,6 @@ Canvas load_picture(const std::filesystem::path& file) {
     }
     return out;
 }
-
-namespace {
-
-std::uint32_t le(const std::string& bytes, std::size_t at, int count) {
-    std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes.at(at + i));
-    return value;
-}
-
-}  // namespace
 
 WaveFile read_wave(const std::filesystem::path& file) {
     WaveFile out;

@@ -27,6 +27,16 @@ GifImage read_gif(const std::filesystem::path& file);
 // kClear.
 Canvas load_picture(const std::filesystem::path& file);
 
+// One image of a Windows icon file, as its directory entry tells and its PNG decodes.
+struct IconImage {
+    int width = 0, height = 0;  // 256 is written as 0 in the directory
+    int bits = 0;
+    Canvas picture{1, 1};
+};
+// Reads the directory and decodes every image (each a PNG); fails the current test on a
+// malformed file.
+std::vector<IconImage> read_ico(const std::filesystem::path& file);
+
 struct WaveFile {
     int format = 0;  // 1 = PCM
     int channels = 0;

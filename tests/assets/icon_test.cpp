@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "asset_readers.hpp"
 #include "colours.hpp"
@@ -84,6 +86,19 @@ TEST(DesktopIcon, ShapesMatchTheWindowIcon) {
             if (diff < 96) ++close;
         }
     EXPECT_GT(close, 32 * 32 * 85 / 100);
+}
+
+// The Windows program's icon file holds every size, each the desktop's picture of that size.
+TEST(DesktopIcon, WindowsIconHoldsEverySize) {
+    const std::vector<IconImage> images = read_ico(layout_dir() / "pondrun.ico");
+    ASSERT_EQ(images.size(), std::size(kSizes));
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const int n = kSizes[i];
+        EXPECT_EQ(images[i].width, n);
+        EXPECT_EQ(images[i].height, n);
+        EXPECT_EQ(images[i].bits, 32);
+        EXPECT_EQ(images[i].picture, load_picture(layout_dir() / ("pondrun-" + std::to_string(n) + ".png"))) << n;
+    }
 }
 
 TEST(DesktopIcon, SvgIsTheIconsShapes) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "asset_readers.hpp"
 #include "image_files.hpp"
@@ -69,9 +70,30 @@ TEST_F(WritersTest, PngKeepsClearPixelsClear) {
     EXPECT_EQ(load_picture(dir_ / "x.png"), picture);
 }
 
+// An icon file lists each size (256 written as 0) and holds each picture as it was drawn.
+TEST_F(WritersTest, IconHoldsEverySizeAndRefusesOddShapes) {
+    Canvas small(3, 3, 0x123456), large(256, 256, 0x00FF00);
+    small.plot(1, 1, kClear);
+    large.plot(255, 0, 0xFF0000);
+    write_ico({small, large}, dir_ / "x.ico");
+    const std::vector<IconImage> images = read_ico(dir_ / "x.ico");
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].width, 3);
+    EXPECT_EQ(images[0].picture, small);
+    EXPECT_EQ(images[1].width, 256);
+    EXPECT_EQ(images[1].height, 256);
+    EXPECT_EQ(images[1].bits, 32);
+    EXPECT_EQ(images[1].picture, large);
+
+    for (const Canvas& odd : {Canvas(4, 3), Canvas(257, 257)}) {
+        EXPECT_THROW(write_ico({odd}, dir_ / "odd.ico"), std::runtime_error) << odd.width() << "x" << odd.height();
+    }
+}
+
 TEST_F(WritersTest, UnwritablePlaceIsReported) {
     EXPECT_THROW(write_gif(sample_picture(true), dir_ / "missing" / "x.gif"), std::runtime_error);
     EXPECT_THROW(write_bmp(sample_picture(false), dir_ / "missing" / "x.bmp"), std::runtime_error);
+    EXPECT_THROW(write_ico({sample_picture(false)}, dir_ / "missing" / "x.ico"), std::runtime_error);
 }
 
 }  // namespace

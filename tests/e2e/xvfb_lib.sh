@@ -4,7 +4,9 @@
 #   can run side by side), exports DISPLAY, and stops the server when the shell exits.
 #   Exits 77 (the tests' "skipped") when Xvfb is not installed.
 # find_dialog [SECONDS]: prints the id of the first shown window of type DIALOG (the message
-#   box, which neither takes the focus nor has a name xdotool can search for).
+#   box, which neither takes the focus nor has a name xdotool can search for). Under Wine a
+#   window of SDL's is never typed DIALOG: there PONDRUN_DIALOG_NAME gives the box's title,
+#   and a shown window of that name counts too.
 
 stop_xvfb() {
   if [ -n "${XVFB_PID:-}" ]; then
@@ -44,6 +46,13 @@ start_xvfb() {
 find_dialog() {
   local seconds=${1:-10} i id
   for i in $(seq 1 $((seconds * 10))); do
+    if [ -n "${PONDRUN_DIALOG_NAME:-}" ]; then
+      id=$(xdotool search --onlyvisible --name "^${PONDRUN_DIALOG_NAME}\$" 2>/dev/null | head -n 1)
+      if [ -n "$id" ]; then
+        echo "$id"
+        return 0
+      fi
+    fi
     for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
       if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
         xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then

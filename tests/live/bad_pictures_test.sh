@@ -4,7 +4,8 @@
 # non-zero status. Each case runs a copy of the program whose folder lacks one picture, or has
 # a damaged one.
 #   bad_pictures_test.sh PATH/TO/pondrun GROUP
-# GROUP: frog-poses, home-and-damaged, odd-files or snake.
+# GROUP: frog-poses, home-and-damaged, odd-files, snake, or damaged (one damaged picture alone,
+# for the slower run under Wine).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/live_lib.sh"
@@ -52,6 +53,9 @@ case "$group" in
       "a named pipe|frogU1.gif|fifo|Up|a named pipe, not a file"
       "a frame 65535 high|frogL2.gif|huge-claim|Left|the picture claims 40x65535 pixels"
     )
+    ;;
+  damaged)
+    cases=("truncated GIF|frogL1.gif|truncated|Left")
     ;;
   snake)
     cases=(
@@ -123,8 +127,8 @@ run_case() {
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
   done
-  if ! grep -qF "$path" "$RUN_ERR"; then
-    fail "$name: no message naming $path within $seconds s; stderr was:"
+  if ! grep -qF "$(as_shown "$path")" "$RUN_ERR"; then
+    fail "$name: no message naming $(as_shown "$path") within $seconds s; stderr was:"
     cat "$RUN_ERR"
   elif [ -n "$reason" ] && ! grep -qF "$reason" "$RUN_ERR"; then
     fail "$name: the message does not say \"$reason\"; stderr was:"
@@ -137,8 +141,8 @@ run_case() {
   fi
   if ! wait_exit 15; then
     fail "$name: the program did not end"
-  elif [ "$EXIT_STATUS" -eq 0 ] || [ "$EXIT_STATUS" -ge 128 ]; then
-    fail "$name: the program ended with status $EXIT_STATUS, wanted a failure status of its own"
+  elif [ "$EXIT_STATUS" -ne 1 ]; then
+    fail "$name: the program ended with status $EXIT_STATUS, wanted 1"
   fi
   check_no_sanitizer_report
   stop_game

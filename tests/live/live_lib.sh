@@ -97,7 +97,8 @@ stop_game() {
 }
 
 # launch [PROGRAM] [NAME=VALUE...]: starts the program (by default the one under test) from the
-# work folder in the background. Its output goes to $RUN_OUT and $RUN_ERR.
+# work folder in the background. Its output goes to $RUN_OUT and $RUN_ERR. PONDRUN_LIVE_RUNNER
+# names a program that runs it (wine, for the Windows program), which becomes the process.
 launch() {
   local program=$PROGRAM
   if [ $# -gt 0 ] && [ "${1#*=}" = "$1" ]; then
@@ -107,7 +108,8 @@ launch() {
   RUNS=$((RUNS + 1))
   RUN_OUT=$WORK/run$RUNS.out
   RUN_ERR=$WORK/run$RUNS.err
-  (cd "$WORK" && exec env "$@" "$program") >"$RUN_OUT" 2>"$RUN_ERR" &
+  # shellcheck disable=SC2086  # the runner is one word, or none
+  (cd "$WORK" && exec env "$@" ${PONDRUN_LIVE_RUNNER:-} "$program") >"$RUN_OUT" 2>"$RUN_ERR" &
   GAME_PID=$!
   GAME_WIN=
 }
@@ -318,8 +320,18 @@ thaw() {
   kill -CONT "$GAME_PID"
 }
 
-# keys KEYS...: sends keys to the game window at once.
-keys() { xdo key --window "$GAME_WIN" --delay 0 "$@"; }
+# keys KEYS...: sends keys to the game window at once. PONDRUN_LIVE_TYPED=1 types them on the
+# keyboard (XTEST) into the window that has the focus instead of sending them to the window:
+# under Wine, keys sent to a window while the program is stopped reach it over more than one
+# look at its queue, so a burst is no longer handled as one chain.
+keys() {
+  if [ "${PONDRUN_LIVE_TYPED:-0}" = 1 ]; then
+    xdo windowfocus --sync "$GAME_WIN"
+    xdo key --delay 0 "$@"
+  else
+    xdo key --window "$GAME_WIN" --delay 0 "$@"
+  fi
+}
 
 # wait_exit SECONDS: waits for the program to end; sets EXIT_STATUS. Fails when it does not.
 wait_exit() {
@@ -456,6 +468,12 @@ calibrate_digits() {
   ok "learnt the digits 0 to 9 from the score label"
 }
 
+# as_shown PATH: a file's path as the program names it in its messages: under Wine its Windows
+# name (Z:\tmp\...).
+as_shown() {
+  if [ "${PONDRUN_LIVE_RUNNER:-}" = wine ]; then winepath -w "$1" 2>/dev/null; else echo "$1"; fi
+}
+
 # --- the game's files -------------------------------------------------------------------------
 
 # copy_program DIR: the program with its run-time files (pictures, wave files, layout/) in DIR,
@@ -466,5 +484,7 @@ copy_program() {
   mkdir -p "$1"
   cp "$PROGRAM" "$from"/*.gif "$from"/*.wav "$1"/
   cp -r "$from/layout" "$1"/
+  # The Windows program's fonts lie beside it.
+  find "$from" -maxdepth 1 -name '*.ttf' -exec cp {} "$1"/ \;
   echo "$1/$(basename "$PROGRAM")"
 }

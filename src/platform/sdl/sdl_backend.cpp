@@ -35,20 +35,24 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
   // would give the window surface an OpenGL framebuffer and load Mesa: on llvmpipe about
   // 100 MB and ten threads for nothing.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+#ifndef _WIN32
   if (!env_set("SDL_VIDEODRIVER")) {
     // Nothing to connect to: say so before any library prints its own complaints.
     if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) refuse_display(no_display_message());
     // Without a Wayland display only X11 can work; trying Wayland too would only add noise.
     if (!env_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
+#endif
   // SDL's events first, which take SIGTERM and SIGINT over (to end the game through its event
   // loop), then the display. Opening that may block for good on a display that accepts the
   // connection and never answers: meanwhile the signals end the game at once, and the wait is
   // bounded.
   bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
   if (started) {
+#ifndef _WIN32
     const process::EndOnSignals end_on_signals;
     const process::Deadline deadline(kDisplayAnswersWithinMs, process::no_answer_message());
+#endif
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   if (!started) {
@@ -72,7 +76,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
       }
       refuse_display(no_display_message());
     }
+#ifndef _WIN32
     process::pass_hang_ups_as_terminate();
+#endif
     start_input();
     open_windows(window_title, icon_bmp_path, drawing);
   } catch (...) {
@@ -84,7 +90,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
 SdlBackend::~SdlBackend() { shutdown(); }
 
 void SdlBackend::shutdown() {
+#ifndef _WIN32
   process::stop_passing_hang_ups();
+#endif
   SDL_SetEventFilter(nullptr, nullptr);
   pads_.reset();
   x11_.reset();

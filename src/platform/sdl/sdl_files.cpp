@@ -30,7 +30,9 @@ std::string open_error(int error) {
 std::string kind_of(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory, not a file";
   if (S_ISFIFO(mode)) return "a named pipe, not a file";
+#ifdef S_ISSOCK
   if (S_ISSOCK(mode)) return "a socket, not a file";
+#endif
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
   return "not a regular file";
 }
@@ -49,12 +51,20 @@ class Fd {
   int fd_;
 };
 
+#ifdef _WIN32
+// Bytes as they are, never text-mode line ends. Windows keeps no named pipes or terminals among
+// a folder's files, so there is nothing to open without blocking.
+constexpr int kOpenFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+// Non-blocking, so that opening a named pipe with no writer returns at once instead of waiting
+// for ever; a regular file reads the same either way.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+#endif
+
 }  // namespace
 
 FileBytes read_regular_file(const std::string& path, size_t max_bytes) {
-  // Non-blocking, so that opening a named pipe with no writer returns at once instead of
-  // waiting for ever; a regular file reads the same either way.
-  const Fd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  const Fd fd(open(path.c_str(), kOpenFlags));
   if (fd.get() < 0) return refused(open_error(errno));
   struct stat st {};
   if (fstat(fd.get(), &st) != 0) return refused(std::strerror(errno));
@@ -82,12 +92,18 @@ FileBytes read_regular_file(const std::string& path, size_t max_bytes) {
 }
 
 bool descriptors_left(int count) {
+#ifdef _WIN32
+  // Windows' handles are not counted against a small per-process limit as descriptors are.
+  (void)count;
+  return true;
+#else
   int taken[16];
   int n = 0;
   while (n < count && n < 16 && (taken[n] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0) ++n;
   const bool enough = n == count;
   while (n > 0) close(taken[--n]);
   return enough;
+#endif
 }
 
 uint32_t little_endian(const std::string& bytes, size_t at, int count) {

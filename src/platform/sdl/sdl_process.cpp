@@ -1,12 +1,18 @@
 // The process: locale, signals, the program's folder and the report of a fault that ends it.
+// On Windows the locale and signals are not the program's concern, and Windows itself names
+// the program's folder.
 #include "platform/sdl/sdl_process.h"
 
 #include <SDL.h>
+#ifdef _WIN32
+#include "platform/sdl/sdl_windows.h"
+#else
 #include <langinfo.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <clocale>
@@ -26,6 +32,7 @@ namespace {
 // Set when the program found no display to show anything on.
 bool no_display = false;
 
+#ifndef _WIN32
 void hang_up_as_terminate(int) { kill(getpid(), SIGTERM); }
 
 void end_at_once(int signal_number) {
@@ -66,6 +73,7 @@ void children_die_with_parent() {
   box_parent = getpid();
   pthread_atfork(nullptr, nullptr, die_with_parent);
 }
+#endif
 
 }  // namespace
 
@@ -81,12 +89,17 @@ void refuse_display(const std::string& message) {
 
 bool display_refused() { return no_display; }
 
+#ifdef _WIN32
+std::string no_display_message() { return "Pondrun needs a graphical display: none found."; }
+#else
 std::string no_display_message() {
   const std::string name = display_name();
   const std::string why = name.empty() ? "DISPLAY is not set" : "cannot open display " + name;
   return "Pondrun needs a graphical display: no display found (" + why + ").";
 }
+#endif
 
+#ifndef _WIN32
 std::string no_answer_message() {
   return "Pondrun needs a graphical display: no display found (display " + display_name() +
          " does not answer).";
@@ -149,6 +162,7 @@ Deadline::~Deadline() {
   met_.notify_one();
   watch_.join();
 }
+#endif
 
 }  // namespace pondrun::process
 
@@ -157,16 +171,25 @@ namespace pondrun {
 void SdlBackend::report_fatal(const std::string& message) {
   std::fprintf(stderr, "pondrun: %s\n", message.c_str());
   std::fflush(stderr);
+#ifdef _WIN32
+  // Windows' own message box, which needs no locale and no child process.
+  if (!process::display_refused()) {
+#else
   if (!process::display_refused() &&
       (process::env_set("DISPLAY") || process::env_set("WAYLAND_DISPLAY"))) {
     process::ensure_utf8_locale();
     process::children_die_with_parent();
+#endif
     // Fails fast when the display cannot be reached; the line on stderr is there regardless.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pondrun", message.c_str(), nullptr);
   }
 }
 
 std::string SdlBackend::program_dir() {
+#ifdef _WIN32
+  // The program's files lie beside it, in the zip's folder and once installed alike.
+  return windows::program_folder();
+#else
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
   if (ec) return ".";
@@ -178,6 +201,7 @@ std::string SdlBackend::program_dir() {
   if (std::filesystem::is_directory(installed, ec)) return installed.string();
 #endif
   return dir.string();
+#endif
 }
 
 }  // namespace pondrun

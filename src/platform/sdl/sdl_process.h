@@ -20,13 +20,15 @@ bool env_set(const char* name);
 [[noreturn]] void refuse_display(const std::string& message);
 bool display_refused();
 
-// "Pondrun needs a graphical display: no display found (<why>)."
+// "Pondrun needs a graphical display: no display found (<why>)." (Windows always has one: there
+// it names no reason.)
 std::string no_display_message();
+#ifndef _WIN32
 // The same for a display that accepts the connection and never answers.
 std::string no_answer_message();
 
 // A hang-up (a closed terminal) ends the game as SIGTERM does, unless whoever started the game
-// chose to ignore hang-ups; undone by stop_passing_hang_ups.
+// chose to ignore hang-ups; undone by stop_passing_hang_ups. Windows has no hang-ups.
 void pass_hang_ups_as_terminate();
 void stop_passing_hang_ups();
 
@@ -60,5 +62,6 @@ class Deadline {
   bool done_ = false;
   std::thread watch_;
 };
+#endif
 
 }  // namespace pondrun::process

@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <memory>
 
@@ -118,6 +120,7 @@ SDL_AudioDeviceID open_device(SDL_AudioSpec& have) {
   return device;
 }
 
+#ifndef _WIN32
 // Keeps stderr quiet while it lives. Probing a machine without a sound card makes the ALSA
 // library print a screenful of lines of its own; the game then runs silent, which is no fault.
 class QuietStderr {
@@ -139,8 +142,12 @@ class QuietStderr {
   int saved_;
 };
 
+#endif
+
 SDL_AudioDeviceID open_device_quietly(SDL_AudioSpec& have) {
-  QuietStderr quiet;
+#ifndef _WIN32
+  QuietStderr quiet;  // Windows' sound drivers print nothing of their own
+#endif
   return open_device(have);
 }
 
