@@ -48,12 +48,12 @@ tick=$(getconf CLK_TCK)
 # until its first window is mapped (the game's start prompt, the reference's window); sets PID,
 # WINDOW, WAITER and MS.
 launch() {
-  local name=$1 i
+  local name=$1
   shift
   : >"$work/$name.out"
   "$wait_bin" --timeout 60 -- wine "$@" >"$work/$name.out" 2>"$work/$name.err" &
   WAITER=$!
-  for i in $(seq 1 600); do
+  for _ in $(seq 1 600); do
     grep -q 'ms=' "$work/$name.out" && break
     kill -0 "$WAITER" 2>/dev/null || break
     sleep 0.1

@@ -53,6 +53,7 @@ done
 
 # The installed game starts and ends on Esc.
 export PONDRUN_LIVE_RUNNER=wine
+# shellcheck disable=SC2034  # live_lib.sh starts it
 PROGRAM=$installed/pondrun.exe  # there only now
 start_game
 ok "the installed game showed its start prompt and its window"

@@ -15,7 +15,7 @@ wine_init() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   # wineboot needs no display; its windows (if any) would only slow it down.
-  DISPLAY= wineboot -i >/dev/null 2>&1
+  DISPLAY='' wineboot -i >/dev/null 2>&1
   wineserver -w
 }
 
