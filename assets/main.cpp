@@ -19,6 +19,8 @@ namespace {
 
 // Keep in step with PONDRUN_DESKTOP_ICON_SIZES in CMakeLists.txt.
 constexpr int kDesktopIconSizes[] = {16, 32, 48, 64, 128, 256};
+// The web page's icons for a phone's home screen; in step with PONDRUN_WEB_ICON_SIZES.
+constexpr int kWebIconSizes[] = {192, 512};
 
 // Writes the frog facing up and its three turned copies; going U, R, D, L the frog spins
 // clockwise, which the death animation relies on.
@@ -61,12 +63,14 @@ void generate(const fs::path& runtime, const fs::path& layout) {
     // The desktop's icons: the window icon itself at 32 pixels, every other size drawn afresh
     // from the icon's shapes, and those shapes as the scalable icon.
     const Drawing desktop_icon = icon_drawing();
-    for (int size : kDesktopIconSizes) {
+    const auto write_icon = [&](int size) {
         const Canvas picture = size == 32 ? icon() : desktop_icon.rasterised(size);
         std::string name = "pondrun-";
         name += std::to_string(size);
         write_png(picture, layout / (name += ".png"));
-    }
+    };
+    for (int size : kDesktopIconSizes) write_icon(size);
+    for (int size : kWebIconSizes) write_icon(size);
     write_svg(desktop_icon, 256, layout / "pondrun.svg");
 }
 

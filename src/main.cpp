@@ -1,4 +1,6 @@
 // Pondrun: picks the SDL backend and runs the game; a fatal fault is reported once.
+#include <new>
+
 #include "platform/sdl/sdl_backend.h"
 #include "shell/frmPondrun.h"
 #include "shell/layout.h"
@@ -12,6 +14,10 @@ int main() {
     return 0;
   } catch (const FatalError& e) {
     SdlBackend::report_fatal(e.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Loading a file says which one; this is memory that ran out anywhere else.
+    SdlBackend::report_fatal("Out of memory");
     return 1;
   }
 }

@@ -83,6 +83,9 @@ void EventLoop::take_input() {
   backend_.take_input(scratch_);
   for (const InputEvent& e : scratch_) {
     if (e.kind == InputEvent::Kind::Close) end_program();
+    if (e.at == InputEvent::kUnstamped) {
+      throw std::logic_error("a key reached the event loop without its arrival time");
+    }
     if (!modal_) keep_waiting(keys_, e);  // the window receives no keys while the box is open
   }
 }

@@ -51,12 +51,26 @@ struct Picture {
   int height = 0;  // pixels
 };
 
+// A picture of width x height pixels where the game needs another size ends the game: throws
+// FatalError naming the file and both sizes unless they agree.
+inline void check_picture_size(const std::string& path, int width, int height, int wanted_width,
+                               int wanted_height) {
+  if (width == wanted_width && height == wanted_height) return;
+  throw FatalError("Cannot load picture " + path + ": it is " + std::to_string(width) + "x" +
+                   std::to_string(height) + " pixels, the game needs " +
+                   std::to_string(wanted_width) + "x" + std::to_string(wanted_height) + " here");
+}
+
 // One input event taken from the backend.
 struct InputEvent {
   enum class Kind { KeyDown, Close } kind = Kind::KeyDown;
   int16_t key = 0;    // virtual-key number (KeyDown); 0 for keys the game does not know
   int16_t shift = 0;  // shift state: 1 shift, 2 ctrl, 4 alt; passed on, never read by the game
-  uint64_t at = 0;    // when it arrived, in milliseconds on the backend's clock (now_ms)
+  // When it arrived, in milliseconds on the backend's clock (now_ms). Every backend stamps
+  // every key: keys that wait behind a blocking pause act as far apart as they were pressed.
+  // A key left unstamped is a fault of its backend, which the event loop refuses.
+  uint64_t at = kUnstamped;
+  static constexpr uint64_t kUnstamped = UINT64_MAX;
 };
 
 class Playfield;
@@ -97,9 +111,11 @@ class Backend {
   virtual bool message_box_closed(int32_t& result) = 0;
 
   // --- files, sound, random -------------------------------------------------------------
-  // Decodes a picture file. Throws FatalError naming the file when it is missing or broken.
-  // May hold decoded pictures by path, as long as a missing file still fails on first use.
-  virtual Picture load_picture(const std::string& path) = 0;
+  // Decodes a picture file that must be width x height pixels. Throws FatalError naming the
+  // file when it is missing, broken or of another size (check_picture_size); the size is read
+  // from the file's header before the picture is decoded in full. May hold decoded pictures by
+  // path, as long as a missing file still fails on first use.
+  virtual Picture load_picture(const std::string& path, int width, int height) = 0;
   // Plays a wave file with the snd:: flags. One sound at a time: a new one stops the old.
   // Async returns at once; otherwise returns when the sound has ended. Returns non-zero on
   // success, 0 when the file is missing or unplayable or no audio device exists (silence).

@@ -32,6 +32,7 @@ struct Font {
   std::string family;  // as fontconfig understands it, e.g. "Arial"
   int points = 0;
   bool bold = false;
+  friend bool operator==(const Font&, const Font&) = default;
 };
 
 struct Element {
@@ -44,6 +45,9 @@ struct Element {
   Font font;         // labels
   std::string caption;
   std::string picture_file;  // sprites: the file of the stored picture they start with
+  // Sprites: the size in pixels of every picture they show. The element's own size, but for a
+  // stretched sprite the size its pictures are drawn in before they are scaled to fit.
+  int picture_width = 0, picture_height = 0;
   Picture picture;           // sprites: what they show now
   bool stretch = false;      // sprites: the picture is scaled to fill the element
   bool visible = true;

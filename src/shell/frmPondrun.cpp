@@ -8,13 +8,15 @@
 namespace pondrun {
 
 namespace {
-// Loads the stored picture of every sprite of the layout; a missing one ends the program
-// with a message that names it.
+// Loads the stored picture of every sprite of the layout; a missing one, or one of another size
+// than its sprite, ends the program with a message that names it.
 Playfield loaded_layout(Backend& backend) {
   Playfield field = design_layout();
   const std::string folder = backend.program_dir() + "/" + kLayoutFolder + "/";
   for (Element& e : field.elements) {
-    if (e.kind == ElementKind::Sprite) e.picture = backend.load_picture(folder + e.picture_file);
+    if (e.kind == ElementKind::Sprite) {
+      e.picture = backend.load_picture(folder + e.picture_file, e.picture_width, e.picture_height);
+    }
   }
   return field;
 }
@@ -58,18 +60,10 @@ void frmPondrun::SetTimers(bool on) {
 
 void frmPondrun::ShowPicture(Sprite sprite, const std::string& name) {
   const std::string path = ProgramFile(name);
-  const Picture picture = loop.backend().load_picture(path);
   // A sprite keeps its size: the frog's hop step and the checks that read its Width agree
   // only while every picture it shows has the sprite's own size.
   const Element& e = field.at(sprite.element());
-  const int width = static_cast<int>(e.width) / kTwipsPerPixel;
-  const int height = static_cast<int>(e.height) / kTwipsPerPixel;
-  if (picture.width != width || picture.height != height) {
-    throw FatalError("Cannot load picture " + path + ": it is " + std::to_string(picture.width) +
-                     "x" + std::to_string(picture.height) + " pixels, the game needs " +
-                     std::to_string(width) + "x" + std::to_string(height) + " here");
-  }
-  sprite.SetPicture(picture);
+  sprite.SetPicture(loop.backend().load_picture(path, e.picture_width, e.picture_height));
 }
 
 int16_t frmPondrun::RandomBelow(int n) {

@@ -32,6 +32,8 @@ Element sprite(const char* name, int index, float left, float top, float width, 
   e.width = width;
   e.height = height;
   e.picture_file = picture;
+  e.picture_width = static_cast<int>(width) / kTwipsPerPixel;
+  e.picture_height = static_cast<int>(height) / kTwipsPerPixel;
   e.visible = visible;
   return e;
 }
@@ -136,6 +138,7 @@ Playfield design_layout() {
     Element life = sprite("imgLife", k, 8520.0f - 480.0f * k, 6000, 375, 375, "frog_life.gif",
                           false);
     life.stretch = true;
+    life.picture_width = life.picture_height = 40;
     add(std::move(life));
   }
   add(label("lblHighScore", "0", 5040, 0, 1815, 495, kWhite, kGreen, "Arial"));

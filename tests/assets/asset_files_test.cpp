@@ -39,7 +39,8 @@ constexpr PictureFile kPictures[] = {
     {"icon.bmp", true, 32, 32},          {"pondrun-16.png", true, 16, 16},
     {"pondrun-32.png", true, 32, 32},    {"pondrun-48.png", true, 48, 48},
     {"pondrun-64.png", true, 64, 64},    {"pondrun-128.png", true, 128, 128},
-    {"pondrun-256.png", true, 256, 256},
+    {"pondrun-256.png", true, 256, 256}, {"pondrun-192.png", true, 192, 192},
+    {"pondrun-512.png", true, 512, 512},
 };
 
 fs::path where(const PictureFile& p) { return (p.in_layout ? layout_dir() : runtime_dir()) / p.name; }

@@ -242,6 +242,29 @@ TEST_F(EventLoopTest, ClosingTheWindowEndsTheProgram) {
   EXPECT_EQ(hb.now_ms(), 30u);
 }
 
+// A backend that forgets to stamp its keys would let keys that waited behind a pause run as one
+// instant chain: the loop refuses such a key instead.
+TEST(EventLoopKeys, AKeyWithoutItsArrivalTimeIsRefused) {
+  struct Unstamped : HeadlessBackend {
+    Unstamped() : HeadlessBackend("/nonexistent") {}
+    void take_input(std::vector<InputEvent>& out) override {
+      if (now_ms() >= 40 && !sent) {
+        InputEvent key;
+        key.key = vk::Up;
+        out.push_back(key);
+        sent = true;
+      }
+    }
+    bool sent = false;
+  };
+  Playfield field;
+  Unstamped backend;
+  EventLoop loop(backend, field, "Test");
+  loop.add_timer("t", 20, [] {}).Enabled(true);
+  EXPECT_THROW(loop.run_for(100), std::logic_error);
+  EXPECT_TRUE(backend.sent);
+}
+
 TEST_F(EventLoopTest, IdleLoopWaitsForTheNextTickInsteadOfSpinning) {
   Recording("t", 1000).Enabled(true);
   loop.run_for(10000);

@@ -125,9 +125,9 @@ void JournalBackend::open_message_box(const std::string& title, const std::strin
   HeadlessBackend::open_message_box(title, text);
 }
 
-Picture JournalBackend::load_picture(const std::string& path) {
+Picture JournalBackend::load_picture(const std::string& path, int width, int height) {
   journal.push_back("load " + FileName(path));
-  return HeadlessBackend::load_picture(path);
+  return HeadlessBackend::load_picture(path, width, height);
 }
 
 int32_t JournalBackend::play_sound(const std::string& path, uint32_t flags) {

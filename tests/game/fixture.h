@@ -70,7 +70,7 @@ class JournalBackend : public HeadlessBackend {
   void present(const class Playfield& field) override;
   void present_sprite(const class Playfield& field, int element) override;
   void open_message_box(const std::string& title, const std::string& text) override;
-  Picture load_picture(const std::string& path) override;
+  Picture load_picture(const std::string& path, int width, int height) override;
   int32_t play_sound(const std::string& path, uint32_t flags) override;
 };
 

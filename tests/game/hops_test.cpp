@@ -225,7 +225,7 @@ TEST_F(HopTest, NewFrogKeepsAFreeIndexAndOtherwiseDrawsUntilOneIsFree) {
       g.intFrogHome[i] = c.home[static_cast<size_t>(i)];
       g.imgFrog(i).Visible(false);
       g.imgFrog(i).Top(960);
-      g.imgFrog(i).SetPicture(p.hb.load_picture(d1));
+      g.imgFrog(i).SetPicture(p.hb.load_picture(d1, 40, 40));
     }
     g.intFrog = c.frog;
     g.intLogCount = 3;

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "test_files.h"
 
@@ -153,6 +156,149 @@ TEST(DecodePicture, BrokenFilesFailNamingTheFileAndTheReason) {
       EXPECT_EQ(message.find('\n'), std::string::npos) << c.what << ": " << message;
     }
   }
+}
+
+// A bitmap of 8 bits a pixel in runs (RLE8), every row one run of colour 1 then its end, as
+// claimed_width x claimed_height in the header over rows of rows_width pixels; coded is the
+// number of run bytes the header claims (-1: as many as there are).
+std::string rle8_bmp(int claimed_width, int claimed_height, int rows_width, int rows,
+                     long coded = -1) {
+  std::string runs;
+  for (int y = 0; y < rows; ++y) runs += {static_cast<char>(rows_width), 1, 0, 0};
+  runs += std::string("\0\1", 2);  // end of the picture
+  auto word = [](uint32_t v, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
+    return out;
+  };
+  const std::string palette = word(0x000000, 4) + word(0x00ff8000, 4);
+  const uint32_t pixels_at = 14 + 40 + static_cast<uint32_t>(palette.size());
+  const uint32_t coded_bytes = coded < 0 ? static_cast<uint32_t>(runs.size()) : static_cast<uint32_t>(coded);
+  return "BM" + word(pixels_at + static_cast<uint32_t>(runs.size()), 4) + word(0, 4) +
+         word(pixels_at, 4) + word(40, 4) + word(static_cast<uint32_t>(claimed_width), 4) +
+         word(static_cast<uint32_t>(claimed_height), 4) + word(1, 2) + word(8, 2) +
+         word(1, 4) + word(coded_bytes, 4) + word(2835, 4) + word(2835, 4) + word(2, 4) +
+         word(0, 4) + palette + runs;
+}
+
+TEST(DecodePicture, RunLengthBitmapsDecode) {
+  SurfacePtr s = decode_picture_bytes("bay.bmp", rle8_bmp(5, 3, 5, 3), {5, 3});
+  ASSERT_EQ(s->w, 5);
+  ASSERT_EQ(s->h, 3);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(pixel(s.get(), x, y), 0xffff8000u) << x << "," << y;
+  }
+}
+
+// Every format and coding: the size the header claims is checked against the size the game
+// needs, and the bytes it claims against those there, before the pixels get any memory.
+TEST(DecodePicture, TheHeaderIsCheckedBeforeDecoding) {
+  test::ScratchDir dir;
+  const std::string gif = small_gif(dir), bmp = small_bmp(dir);
+  std::string rle4 = rle8_bmp(5, 3, 5, 3);
+  rle4[30] = 2;  // run-length coding of 4 bits a pixel, over pixels of 8
+  struct Case {
+    const char* what;
+    std::string name, bytes;
+    PictureSize expected;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a GIF of another size", "a.gif", gif, {40, 40},
+       "it is 4x4 pixels, the game needs 40x40 here"},
+      {"a plain BMP of another size", "a.bmp", bmp, {121, 73},
+       "it is 4x4 pixels, the game needs 121x73 here"},
+      // 1,000 bytes that SDL would spread over 4096x4096 pixels.
+      {"runs claiming 4096x4096", "bay.bmp", rle8_bmp(4096, 4096, 255, 200), {121, 73},
+       "it is 4096x4096 pixels, the game needs 121x73 here"},
+      {"runs claiming more than the limit", "bay.bmp", rle8_bmp(4097, 3, 5, 3), {},
+       "the picture claims 4097x3 pixels, more than the 4096 a side allowed"},
+      {"runs claiming more bytes than there are", "bay.bmp", rle8_bmp(5, 3, 5, 3, 4000), {5, 3},
+       "damaged file (the pixels end too early)"},
+      {"runs claiming no bytes", "bay.bmp", rle8_bmp(5, 3, 5, 3, 0), {5, 3},
+       "damaged file (the pixels end too early)"},
+      {"4-bit runs over 8-bit pixels", "bay.bmp", rle4, {5, 3},
+       "damaged file (run-length coding of 8 bits a pixel)"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.file(c.name);
+    try {
+      decode_picture_bytes(path, c.bytes, c.expected);
+      ADD_FAILURE() << c.what << ": decoded";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot load picture " + path + ": " + c.reason) << c.what;
+    }
+  }
+}
+
+// A BMP of width x height at one bit a pixel (2048x2048 fits in 524 KB), black with a
+// one-pixel white frame.
+void write_framed_bmp(const std::string& path, int width, int height) {
+  auto word = [](uint32_t v, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
+    return out;
+  };
+  const size_t row = (static_cast<size_t>(width) + 31) / 32 * 4;
+  std::string pixels(row * static_cast<size_t>(height), '\0');
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (x == 0 || y == 0 || x == width - 1 || y == height - 1) {
+        pixels[static_cast<size_t>(y) * row + static_cast<size_t>(x / 8)] |=
+            static_cast<char>(0x80 >> (x % 8));
+      }
+    }
+  }
+  const uint32_t at = 14 + 40 + 8;
+  test::write_bytes(path, "BM" + word(at + static_cast<uint32_t>(pixels.size()), 4) + word(0, 4) +
+                              word(at, 4) + word(40, 4) + word(static_cast<uint32_t>(width), 4) +
+                              word(static_cast<uint32_t>(height), 4) + word(1, 2) + word(1, 2) +
+                              word(0, 4) + word(static_cast<uint32_t>(pixels.size()), 4) +
+                              word(2835, 4) + word(2835, 4) + word(2, 4) + word(0, 4) +
+                              word(0x000000, 4) + word(0xffffff, 4) + pixels);
+}
+
+TEST(WindowIcon, ALargeIconIsShrunkKeepingItsLook) {
+  test::ScratchDir dir;
+  struct Case {
+    int width, height, icon_width, icon_height;
+  };
+  const Case cases[] = {
+      {32, 32, 32, 32},        // as it is
+      {256, 256, 256, 256},    // the largest kept as it is
+      {2048, 2048, 256, 256},  // X refuses this one
+      {2048, 1024, 256, 128},  // proportions kept
+      {300, 4096, 18, 256},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.file(std::to_string(c.width) + "x" + std::to_string(c.height) + ".bmp");
+    write_framed_bmp(path, c.width, c.height);
+    testing::internal::CaptureStderr();
+    SurfacePtr icon = window_icon(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << path;
+    ASSERT_NE(icon, nullptr) << path;
+    EXPECT_EQ(icon->w, c.icon_width) << path;
+    EXPECT_EQ(icon->h, c.icon_height) << path;
+    // The frame still shows on every side, the middle stays black.
+    const int w = icon->w, h = icon->h;
+    for (auto [x, y] : {std::pair{0, h / 2}, {w - 1, h / 2}, {w / 2, 0}, {w / 2, h - 1}}) {
+      EXPECT_GE(pixel(icon.get(), x, y) & 0xff, 0x0cu) << path << " at " << x << "," << y;
+    }
+    EXPECT_EQ(pixel(icon.get(), w / 2, h / 2), 0xff000000u) << path;
+  }
+}
+
+TEST(WindowIcon, NoneForAMissingFileSilentlyAndForABrokenOneWithALine) {
+  test::ScratchDir dir;
+  EXPECT_EQ(window_icon(dir.file("missing.bmp")), nullptr);
+  const std::string broken = dir.file("broken.bmp");
+  test::write_bytes(broken, "BM and then nothing of a picture");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(window_icon(broken), nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.rfind("pondrun: the window has no icon: Cannot load picture " + broken + ": ", 0), 0u)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 // The message decode_picture fails with.

@@ -1,33 +1,20 @@
-// Font lookup for labels. Relies on the fonts installed with the game's build packages
+// Fonts for labels. Relies on the fonts installed with the game's build packages
 // (fonts-liberation answers for Arial).
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/sdl_text.h"
 
 namespace pondrun {
 namespace {
-
-TEST(FindFont, ArialComesFromAMetricCompatibleFamily) {
-  const FontMatch bold = find_font("Arial", true);
-  const FontMatch regular = find_font("Arial", false);
-  for (const FontMatch& m : {bold, regular}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(m.file)) << m.file;
-    EXPECT_TRUE(m.family == "Arial" || m.family == "Liberation Sans") << m.family;
-  }
-  EXPECT_NE(bold.file, regular.file);
-  EXPECT_FALSE(bold.embolden);
-}
-
-TEST(FindFont, AnUnknownFamilyFallsBackToSomeFont) {
-  const FontMatch m = find_font("Bangle", true);
-  EXPECT_TRUE(std::filesystem::is_regular_file(m.file)) << m.file;
-  EXPECT_NE(m.family, "Bangle");
-}
 
 TEST(FontPixels, PointsAt96DpiTimesTheScale) {
   EXPECT_EQ(font_pixels(18, 1), 24);
@@ -50,6 +37,68 @@ TEST(FontCache, OpensEachFontOnceAtTheScaledSize) {
     // Twice the scale, about twice the line height.
     EXPECT_NEAR(TTF_FontHeight(two), 2 * TTF_FontHeight(one), 2);
     EXPECT_NEAR(TTF_FontHeight(one), 27, 3);
+  }
+  TTF_Quit();
+}
+
+// The descriptors this process holds now.
+size_t open_descriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+TEST(FontCache, AThousandResizesHoldNoFileOpenAndABoundedSetOfSizes) {
+  ASSERT_EQ(TTF_Init(), 0);
+  {
+    FontCache cache;
+    const Font bold{"Arial", 18, true}, regular{"Arial", 12, false};
+    ASSERT_NE(cache.get(bold, 1), nullptr);
+    ASSERT_NE(cache.get(regular, 1), nullptr);
+    const size_t descriptors = open_descriptors();
+    // A window resized a thousand times, to a new size each time: the labels' font and the
+    // message box's at every scale (24 to 1,023 pixels for the labels).
+    TTF_Font* last = nullptr;
+    for (int step = 0; step < 1000; ++step) {
+      const double k = 1 + step / 24.0;
+      last = cache.get(bold, k);
+      ASSERT_NE(last, nullptr) << step;
+      ASSERT_NE(cache.get(regular, k), nullptr) << step;
+      ASSERT_LE(cache.open_fonts(), 2 * FontCache::kSizesPerFace) << step;
+    }
+    EXPECT_EQ(open_descriptors(), descriptors);
+    // The sizes in use stay open and draw; a size used again later is opened anew.
+    EXPECT_EQ(cache.get(bold, 1 + 999 / 24.0), last);
+    int w = 0, h = 0;
+    EXPECT_EQ(TTF_SizeUTF8(last, "Skor: 100", &w, &h), 0);
+    EXPECT_GT(w, 1000);
+    TTF_Font* again = cache.get(bold, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(TTF_FontHeight(again), 27, 3);
+  }
+  TTF_Quit();
+}
+
+TEST(FontCache, WhenDescriptorsRunOutTheLineSaysSo) {
+  ASSERT_EQ(TTF_Init(), 0);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  {
+    FontCache cache;
+    testing::internal::CaptureStderr();
+    // Every descriptor in use: a low limit, filled up.
+    rlimit low = saved;
+    low.rlim_cur = open_descriptors() + 8;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = dup(0)) >= 0;) taken.push_back(fd);
+    TTF_Font* font = cache.get(Font{"Arial", 18, true}, 1);
+    for (int fd : taken) close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(font, nullptr);
+    EXPECT_NE(said.find("Too many open files"), std::string::npos) << said;
+    EXPECT_EQ(said.find("no font found"), std::string::npos) << said;
   }
   TTF_Quit();
 }
@@ -100,7 +149,7 @@ TEST(FontCache, WithoutAnyFontconfigFontAKnownFontServesAndStderrSaysWhich) {
       TTF_Font* font = cache.get(Font{"Arial", 18, bold}, 1);
       const std::string said = testing::internal::GetCapturedStderr();
       ASSERT_NE(font, nullptr) << bold;
-      const std::string& file = FontCache::known_fonts(bold).front();
+      const std::string& file = known_fonts(bold).front();
       ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
       EXPECT_EQ(said, "pondrun: fontconfig has no font for Arial; using " + file + "\n");
       EXPECT_EQ(std::string(TTF_FontFaceFamilyName(font)), "Liberation Sans");

@@ -8,33 +8,41 @@
 namespace pondrun {
 namespace {
 
-TEST(PlaceField, WholeFactorsWhereTheyFitWellSharpFractionsElsewhere) {
+TEST(PlaceField, WholeFactorsWhereTheyFitWellExactFractionsElsewhere) {
   struct Case {
-    int width, height;
+    double width, height, ratio;
     bool whole;
     double scale;
-    SDL_Rect area;
+    int x, y, w, h;  // device pixels
   };
   const Case cases[] = {
-      {601, 433, true, 1, {0, 0, 601, 433}},
-      {1202, 866, true, 2, {0, 0, 1202, 866}},
-      {1920, 1080, true, 2, {359, 107, 1202, 866}},     // 2.49 could fit: 2 fills 80%
-      {3840, 2160, true, 4, {718, 214, 2404, 1732}},    // 4.99 could fit
-      {800, 600, true, 1, {99, 83, 601, 433}},          // 1.33: 1 fills 75%
-      {1366, 768, false, 768.0 / 433, {150, 0, 1065, 768}},  // 1 would fill 56%
-      {1000, 2000, false, 1000.0 / 601, {0, 640, 1000, 720}},
-      {1800, 866, true, 2, {299, 0, 1202, 866}},
-      {400, 300, true, 1, {0, 0, 601, 433}},  // smaller than the field: its top-left part
+      {601, 433, 1, true, 1, 0, 0, 601, 433},
+      {1202, 866, 1, true, 2, 0, 0, 1202, 866},
+      {1920, 1080, 1, true, 2, 359, 107, 1202, 866},     // 2.49 could fit: 2 fills 80%
+      {3840, 2160, 1, true, 4, 718, 214, 2404, 1732},    // 4.99 could fit
+      {800, 600, 1, true, 1, 99, 83, 601, 433},          // 1.33: 1 fills 75%
+      {1366, 768, 1, false, 768.0 / 433, 150, 0, 1065, 768},  // a laptop: 1 would fill 56%
+      {1000, 2000, 1, false, 1000.0 / 601, 0, 640, 1000, 720},
+      {1800, 866, 1, true, 2, 299, 0, 1202, 866},
+      // Smaller than the field: shrunk by the exact factor, the whole field shows.
+      {400, 300, 1, false, 400.0 / 601, 0, 6, 400, 288},
+      // CSS pixels on screens of 2 and 3 device pixels each: a laptop, a phone upright and across.
+      {1366, 768, 2, true, 3, 464, 118, 1803, 1299},
+      {390, 844, 3, false, 1170.0 / 601, 0, 845, 1170, 842},
+      {844, 390, 3, false, 1170.0 / 433, 454, 0, 1623, 1170},
+      {390, 844, 1, false, 390.0 / 601, 0, 282, 390, 280},
+      // A room of no size, or no ratio at all, still places something.
+      {0, 0, 0, false, 1.0 / 601, 0, 0, 1, 1},
   };
   for (const Case& c : cases) {
-    const FieldPlacement p = place_field(c.width, c.height);
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    const Placement p = place_field(c.width, c.height, c.ratio);
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.ratio);
     EXPECT_EQ(p.whole, c.whole);
     EXPECT_NEAR(p.scale, c.scale, 1e-9);
-    EXPECT_EQ(p.area.x, c.area.x);
-    EXPECT_EQ(p.area.y, c.area.y);
-    EXPECT_EQ(p.area.w, c.area.w);
-    EXPECT_EQ(p.area.h, c.area.h);
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, c.y);
+    EXPECT_EQ(p.w, c.w);
+    EXPECT_EQ(p.h, c.h);
   }
 }
 

@@ -86,7 +86,7 @@ class SdlWindowTest : public ::testing::Test {
               0)
         << SDL_GetError();
     for (uint32_t& p : window_) p |= 0xff000000;  // the window's image has no alpha
-    const SDL_Rect& area = backend_->placement().area;
+    const Placement& area = backend_->placement();
     ox_ = area.x;
     oy_ = area.y;
     width_ = area.w;
@@ -114,11 +114,12 @@ class SdlWindowTest : public ::testing::Test {
     return n;
   }
 
+  // A sprite showing a square picture of side pixels.
   Element sprite(const std::string& file, float left, float top, float width, float height,
-                 bool stretch) {
+                 bool stretch, int side) {
     Element e = element(ElementKind::Sprite, left, top, width, height);
     e.stretch = stretch;
-    e.picture = backend_->load_picture(file);
+    e.picture = backend_->load_picture(file, side, side);
     return e;
   }
 
@@ -165,7 +166,7 @@ TEST_F(SdlWindowTest, ShapesLinesAndSpritesLandOnTheirPixels) {
   field.elements.push_back(shape(0, 0, 1500, 750, {0, 128, 0}));        // 100x50 px green
   field.elements.push_back(shape(1200, 0, 300, 150, {255, 255, 255}));  // covers its corner
   field.elements.push_back(shape(112.5f, 900, 300, 150, {0, 192, 192}));  // from x = 7.5 px
-  field.elements.push_back(sprite(ring, 300, 150, 60, 60, false));      // at (20,10)
+  field.elements.push_back(sprite(ring, 300, 150, 60, 60, false, 4));      // at (20,10)
   field.elements.push_back(line(0, 3000, 1500, {255, 255, 255}, LineStyle::Solid));
   field.elements.push_back(line(0, 3150, 600, {255, 0, 0}, LineStyle::Dashed));
   Element hidden = shape(4500, 3000, 300, 300, {255, 0, 255});
@@ -210,7 +211,7 @@ TEST_F(SdlWindowTest, AStretchedSpriteKeepsItsThinLinesWhenShrunk) {
   const std::string icon = dir_.file("frame.gif");
   test::write_gif(icon, 40, 40, {{0, 0, 0}, {255, 255, 0}}, frame, 0);
   Playfield field;
-  field.elements.push_back(sprite(icon, 3000, 150, 375, 375, true));  // (200,10) 25x25
+  field.elements.push_back(sprite(icon, 3000, 150, 375, 375, true, 40));  // (200,10) 25x25
   backend_->show_window(field);
   backend_->present(field);
   read_back();
@@ -342,12 +343,12 @@ TEST_F(SdlWindowTest, AResizedWindowShowsTheFieldAsLargeAsFitsLetterboxedAndCris
     read_back();
     ASSERT_EQ(window_w_, c.width);
     ASSERT_EQ(window_h_, c.height);
-    const FieldPlacement expected = place_field(c.width, c.height);
-    const SDL_Rect& a = backend_->placement().area;
-    EXPECT_EQ(a.x, expected.area.x);
-    EXPECT_EQ(a.y, expected.area.y);
-    EXPECT_EQ(a.w, expected.area.w);
-    EXPECT_EQ(a.h, expected.area.h);
+    const Placement expected = place_field(c.width, c.height);
+    const Placement& a = backend_->placement();
+    EXPECT_EQ(a.x, expected.x);
+    EXPECT_EQ(a.y, expected.y);
+    EXPECT_EQ(a.w, expected.w);
+    EXPECT_EQ(a.h, expected.h);
     // Letterbox in the window's black all round, the field's green inside it.
     int outside = 0, black = 0;
     for (int y = 0; y < window_h_; ++y) {
@@ -374,7 +375,7 @@ TEST_F(SdlWindowTest, AResizedWindowShowsTheFieldAsLargeAsFitsLetterboxedAndCris
   }
 }
 
-TEST_F(SdlWindowTest, AWindowSmallerThanTheFieldShowsItsTopLeft) {
+TEST_F(SdlWindowTest, AWindowSmallerThanTheFieldShowsAllOfItShrunk) {
   // The window cannot be made smaller than the field by hand; a tiny screen could.
   Playfield field;
   field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
@@ -387,10 +388,17 @@ TEST_F(SdlWindowTest, AWindowSmallerThanTheFieldShowsItsTopLeft) {
   read_back();
   ASSERT_EQ(window_w_, 500);
   ASSERT_EQ(window_h_, 300);
-  EXPECT_EQ(backend_->placement().scale, 1);
-  EXPECT_EQ(in_window(0, 299), kWhite);
-  EXPECT_EQ(in_window(1, 0), kGreen);
-  EXPECT_EQ(in_window(499, 299), kGreen);
+  // 300 / 433 of a pixel each: 416 x 300, letterboxed at the sides.
+  const Placement& p = backend_->placement();
+  EXPECT_NEAR(p.scale, 300.0 / 433, 1e-9);
+  EXPECT_EQ(p.x, 42);
+  EXPECT_EQ(p.w, 416);
+  EXPECT_EQ(in_window(0, 150), kBlack);
+  EXPECT_EQ(in_window(42, 0), kWhite);
+  EXPECT_EQ(in_window(42, 299), kWhite);
+  EXPECT_EQ(in_window(43, 150), kGreen);
+  EXPECT_EQ(in_window(457, 299), kGreen);
+  EXPECT_EQ(in_window(458, 150), kBlack);
 }
 
 // Sends keys to the game window as X events (xdotool's key sequences, such as "alt+Return"),
@@ -446,7 +454,7 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
       EXPECT_EQ(x, 0);
       EXPECT_EQ(y, 0);
     }
-    const SDL_Rect& a = backend_->placement().area;
+    const Placement& a = backend_->placement();
     EXPECT_EQ(count(0, 0, a.w, a.h, kGreen), a.w * a.h);
   }
   // Enter alone is the game's key, as before.
@@ -611,7 +619,7 @@ TEST_F(SdlWindowTest, WithoutDirectRenderingTheFieldIsDrawnInSoftware) {
 
 // The same field drawn on the graphics card's path (Mesa's llvmpipe under Xvfb), read back
 // from the renderer.
-TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
+TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsInTheirStackingOrder) {
   test::ScratchDir dir;
   SdlBackend backend("Pondrun window test", dir.file("no-icon.bmp"), SdlBackend::Drawing::Gpu);
   if (!backend.renderer()) GTEST_SKIP() << "no accelerated renderer: " << SDL_GetError();
@@ -619,6 +627,9 @@ TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
   field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
   field.elements.push_back(shape(0, 0, 15, 6495, {255, 255, 255}));  // a white first column
   field.elements.push_back(yellow_label(3000, 1500, 1500, 495, "88"));
+  // A second label whose text lies under a red area in front of it.
+  field.elements.push_back(yellow_label(6000, 1500, 1500, 495, "88"));
+  field.elements.push_back(shape(6000, 1500, 600, 495, {255, 0, 0}));
   backend.show_window(field);
   for (const SDL_Point size : {SDL_Point{1202, 866}, SDL_Point{1000, 600}}) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
@@ -633,8 +644,8 @@ TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
                                    px.data(), w * 4),
               0);
     const auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] | 0xff000000; };
-    const SDL_Rect a = backend.placement().area;
-    const SDL_Rect expected = place_field(size.x, size.y).area;
+    const Placement a = backend.placement();
+    const Placement expected = place_field(size.x, size.y);
     EXPECT_EQ(a.x, expected.x);
     EXPECT_EQ(a.w, expected.w);
     const double s = backend.placement().scale;
@@ -654,24 +665,43 @@ TEST(SdlGpuWindowTest, TheCardEnlargesTheFieldLetterboxedWithTheLabelsOnTop) {
     }
     EXPECT_GT(yellow, 100 * s * s);
     EXPECT_GT(navy, yellow);
+    // Under the red area not a pixel of the second label's text shows.
+    int hidden_yellow = 0, red = 0;
+    const int rx = a.x + static_cast<int>(400 * s), ry = a.y + static_cast<int>(100 * s);
+    for (int y = ry + 1; y < ry + static_cast<int>(33 * s) - 1; ++y) {
+      for (int x = rx + 1; x < rx + static_cast<int>(40 * s) - 1; ++x) {
+        hidden_yellow += (at(x, y) & 0xffff00) == 0xffff00 || (at(x, y) & 0xff00) > 0x4000;
+        red += at(x, y) == 0xffff0000;
+      }
+    }
+    EXPECT_EQ(hidden_yellow, 0);
+    EXPECT_GT(red, 0);
   }
 }
 
 TEST_F(SdlWindowTest, PicturesAreKeptByPathAndBadOnesFailEveryTime) {
   const std::string good = dir_.file("good.gif");
   test::write_gif(good, 5, 3, {{1, 2, 3}, {4, 5, 6}}, std::vector<uint8_t>(15, 1), -1);
-  const Picture a = backend_->load_picture(good);
+  const Picture a = backend_->load_picture(good, 5, 3);
   EXPECT_EQ(a.width, 5);
   EXPECT_EQ(a.height, 3);
   EXPECT_GE(a.id, 0);
-  EXPECT_EQ(backend_->load_picture(good).id, a.id);
+  EXPECT_EQ(backend_->load_picture(good, 5, 3).id, a.id);
+  // Kept, it must still have the size asked for.
+  try {
+    backend_->load_picture(good, 3, 5);
+    ADD_FAILURE() << "a kept picture taken at another size";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot load picture " + good + ": it is 5x3 pixels, the game needs 3x5 here");
+  }
   const std::string missing = dir_.file("missing.gif");
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EXPECT_THROW(backend_->load_picture(missing), FatalError);
+    EXPECT_THROW(backend_->load_picture(missing, 2, 2), FatalError);
   }
   // Appearing later, it loads on its next use.
   test::write_gif(missing, 2, 2, {{1, 2, 3}, {4, 5, 6}}, std::vector<uint8_t>(4, 0), -1);
-  const Picture b = backend_->load_picture(missing);
+  const Picture b = backend_->load_picture(missing, 2, 2);
   EXPECT_NE(b.id, a.id);
   EXPECT_EQ(b.width, 2);
 }

@@ -3,9 +3,9 @@
 
 namespace pondrun::soak {
 
-Picture WatchedBackend::load_picture(const std::string& path) {
+Picture WatchedBackend::load_picture(const std::string& path, int width, int height) {
   if (listener) listener->picture_loading(path);
-  return HeadlessBackend::load_picture(path);
+  return HeadlessBackend::load_picture(path, width, height);
 }
 
 int32_t WatchedBackend::play_sound(const std::string& path, uint32_t flags) {

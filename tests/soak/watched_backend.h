@@ -27,7 +27,7 @@ class WatchedBackend : public HeadlessBackend {
   using HeadlessBackend::HeadlessBackend;
   BackendListener* listener = nullptr;
 
-  Picture load_picture(const std::string& path) override;
+  Picture load_picture(const std::string& path, int width, int height) override;
   int32_t play_sound(const std::string& path, uint32_t flags) override;
   void sleep_ms(uint32_t ms) override;
   void open_message_box(const std::string& title, const std::string& text) override;

@@ -86,6 +86,24 @@ export async function waitScene(page, check, what, ms = 5000) {
   }
 }
 
+// From a new game, drives the frog to the middle strip for 400 points: four hops up in one
+// burst cross the road with no collision check on the way (waiting keys run before ticks),
+// at a moment when the snake is over a second away from the frog's column and, in the lower
+// river lane, no log holds that column (a log holds the frog if it overhangs by less than 250
+// twips) or will within a second; one more hop up then lands in open water. Returns the scene
+// with the frog on the strip.
+export async function toMiddleStrip(page) {
+  await waitScene(page, (s) => snakeClear(s, START.x) && !s.some((c) => c.kind === 'picture' &&
+    c.y === LOWER_RIVER_Y && c.x <= START.x + 40 && c.x + c.w >= START.x - 2), 'open water', 60000);
+  await page.evaluate(() => {
+    for (let i = 0; i < 4; i++) {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', code: 'ArrowUp', keyCode: 38 }));
+    }
+  });
+  return waitScene(page, (s) => frog(s)?.y === MIDDLE_STRIP_Y && score(s) === '400' && s,
+    'the frog on the middle strip with 400 points');
+}
+
 // Colours of a screenshot of the canvas at field pixels [x, y], and how many pixels of each
 // probed row have a colour: { at: ['r,g,b', ...], rows: [count, ...] }.
 export async function shotColours(page, points, rows) {

@@ -8,8 +8,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  WEB_DIR, FIELD, START, MIDDLE_STRIP_Y, LOWER_RIVER_Y, serve, launch, openGame, scene, frog,
-  lives, score, snakeClear, waitScene, shotColours,
+  WEB_DIR, FIELD, START, serve, launch, openGame, scene, frog, lives, score, waitScene,
+  shotColours, toMiddleStrip,
 } from './lib.mjs';
 
 const PROMPT = 'Oyuna Başlamak İstiyormusunuz?';
@@ -108,19 +108,8 @@ test('hops, a drowning, Space and Esc play as on the desktop, and their sounds r
   await waitScene(page, (s) => frog(s) && lives(s) === 3, 'a new game');
   assert.deepEqual(await page.evaluate(() => window.cues), [], 'silent before the first cue');
 
-  // Four hops up in one burst cross the road with no collision check on the way (waiting keys
-  // run before ticks); a fifth then lands in open water. Wait for a moment when the snake is
-  // over a second away from the frog's column and, in the lower river lane, no log holds that
-  // column (a log holds the frog if it overhangs by less than 250 twips) or will within a second.
-  await waitScene(page, (s) => snakeClear(s, START.x) && !s.some((c) => c.kind === 'picture' &&
-    c.y === LOWER_RIVER_Y && c.x <= START.x + 40 && c.x + c.w >= START.x - 2), 'open water', 60000);
-  await page.evaluate(() => {
-    for (let i = 0; i < 4; i++) {
-      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', code: 'ArrowUp', keyCode: 38 }));
-    }
-  });
-  const onStrip = await waitScene(page, (s) => frog(s)?.y === MIDDLE_STRIP_Y && score(s) === '400' && s,
-    'the frog on the middle strip with 400 points');
+  // Four hops up in one burst to the middle strip; a fifth then lands in open water.
+  const onStrip = await toMiddleStrip(page);
   assert.equal(frog(onStrip).x, START.x);
   assert.equal(frog(onStrip).file, 'frogU1.gif');
   // Each hop's cue cuts the one before.
@@ -229,6 +218,7 @@ for (const fault of FAULTS) {
       await page.waitForSelector(fault.panel + ':not([hidden])');
       assert.equal(await page.textContent(fault.panel + '-text'), fault.says);
       assert.equal(await page.isVisible('#field'), false, 'nothing half-drawn stays');
+      assert.equal(await page.isVisible('#loading'), false, 'no loading text stays above it');
       await page.close();
     } finally {
       if (fault.damage) {

@@ -68,10 +68,28 @@ void HeadlessBackend::show_window(const Playfield&) {
   shown_at = clock_;
 }
 
-void HeadlessBackend::present(const Playfield&) { ++repaints; }
+TextMetrics& HeadlessBackend::fixed_metrics() {
+  struct Fixed : TextMetrics {
+    float width(const Font& font, const std::string& text) override {
+      // Characters, not bytes: UTF-8 continuation bytes add nothing.
+      const auto chars = std::count_if(text.begin(), text.end(),
+                                       [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; });
+      return 0.6f * font_size_pixels(font.points) * static_cast<float>(chars);
+    }
+    float line_height(const Font& font) override { return 1.2f * font_size_pixels(font.points); }
+  };
+  static Fixed metrics;
+  return metrics;
+}
+
+void HeadlessBackend::present(const Playfield& field) {
+  ++repaints;
+  if (decode) composer_.compose(field, fixed_metrics());
+}
 
 void HeadlessBackend::present_sprite(const Playfield& field, int element) {
   sprite_repaints.push_back({clock_, element, field.at(element).picture.id});
+  if (decode) composer_.compose(field, fixed_metrics());
 }
 
 void HeadlessBackend::open_message_box(const std::string& title, const std::string& text) {
@@ -95,12 +113,16 @@ bool HeadlessBackend::message_box_closed(int32_t& result) {
   return true;
 }
 
-Picture HeadlessBackend::load_picture(const std::string& path) {
+Picture HeadlessBackend::load_picture(const std::string& path, int width, int height) {
   loaded_pictures.push_back(path);
   if (auto broken = broken_pictures.find(path); broken != broken_pictures.end()) {
     throw FatalError("Cannot load picture " + path + ": " + broken->second);
   }
-  if (auto hit = cache_.find(path); hit != cache_.end()) return hit->second;
+  auto checked = [&](const Picture& p) {
+    check_picture_size(path, p.width, p.height, width, height);
+    return p;
+  };
+  if (auto hit = cache_.find(path); hit != cache_.end()) return checked(hit->second);
   // Read the header: GIF "GIF8?a" with a 16-bit little-endian width and height, or BMP "BM"
   // with 32-bit ones at offset 18.
   std::ifstream in(path, std::ios::binary);
@@ -117,7 +139,14 @@ Picture HeadlessBackend::load_picture(const std::string& path) {
   } else {
     throw FatalError("Cannot load picture " + path + ": unsupported image format");
   }
+  checked(p);
   p.id = static_cast<int>(paths_.size());
+  if (decode) {
+    Pixels pixels = decode(path);
+    p.width = pixels.width;
+    p.height = pixels.height;
+    p.id = composer_.add_picture(std::move(pixels));
+  }
   paths_.push_back(path);
   cache_.emplace(path, p);
   return p;

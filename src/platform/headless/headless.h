@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/composer.h"
 #include "platform/platform.h"
 
 namespace pondrun {
@@ -57,6 +58,16 @@ class HeadlessBackend : public Backend {
   // When false, play_sound reports failure (as with no audio device or a missing file).
   bool sound_device = true;
 
+  // --- frames ----------------------------------------------------------------------------
+  // With a decoder set before the first picture is loaded, pictures are decoded and every
+  // repaint composes the frame through the composer, exactly as a screen shows it; text is
+  // measured by fixed advances (fixed_metrics). Without one, nothing is drawn.
+  std::function<Pixels(const std::string& path)> decode;
+  const Composer& composer() const { return composer_; }
+  // Every character 0.6 of the font's size wide, lines 1.2 of it apart: text laid out the same
+  // on every machine.
+  static TextMetrics& fixed_metrics();
+
   // --- records ---------------------------------------------------------------------------
   std::vector<Sound> sounds;
   std::vector<Pause> pauses;
@@ -81,7 +92,7 @@ class HeadlessBackend : public Backend {
   void present_sprite(const class Playfield& field, int element) override;
   void open_message_box(const std::string& title, const std::string& text) override;
   bool message_box_closed(int32_t& result) override;
-  Picture load_picture(const std::string& path) override;
+  Picture load_picture(const std::string& path, int width, int height) override;
   int32_t play_sound(const std::string& path, uint32_t flags) override;
   float random() override;
   std::string program_dir() override { return dir_; }
@@ -103,6 +114,7 @@ class HeadlessBackend : public Backend {
   std::mt19937 rng_;
   std::map<std::string, Picture> cache_;
   std::vector<std::string> paths_;
+  Composer composer_;
 };
 
 }  // namespace pondrun

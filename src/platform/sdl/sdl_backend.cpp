@@ -137,12 +137,19 @@ bool SdlBackend::message_box_closed(int32_t& result) {
 
 // --- files, sound, random ------------------------------------------------------------------
 
-Picture SdlBackend::load_picture(const std::string& path) {
-  if (auto hit = picture_ids_.find(path); hit != picture_ids_.end()) return hit->second;
-  SurfacePtr surface = decode_picture(path);
-  const Picture p{view_->add_picture(surface_pixels(surface.get())), surface->w, surface->h};
-  picture_ids_.emplace(path, p);
-  return p;
+Picture SdlBackend::load_picture(const std::string& path, int width, int height) {
+  if (auto hit = picture_ids_.find(path); hit != picture_ids_.end()) {
+    check_picture_size(path, hit->second.width, hit->second.height, width, height);
+    return hit->second;
+  }
+  SurfacePtr surface = decode_picture(path, {width, height});
+  try {
+    const Picture p{view_->add_picture(surface_pixels(surface.get())), surface->w, surface->h};
+    picture_ids_.emplace(path, p);
+    return p;
+  } catch (const std::bad_alloc&) {
+    throw FatalError("Cannot load picture " + path + ": not enough memory for the picture");
+  }
 }
 
 int32_t SdlBackend::play_sound(const std::string& path, uint32_t flags) {

@@ -28,7 +28,7 @@ class SdlGamepads;
 class SdlPrompt;
 class SdlSound;
 class SdlView;
-struct FieldPlacement;
+struct Placement;
 
 class SdlBackend : public Backend {
  public:
@@ -55,7 +55,7 @@ class SdlBackend : public Backend {
   // The factor the 601x433 field was enlarged by when the window opened, rounded down.
   int scale() const { return scale_; }
   // Where the field sits in the window now, and how much it is enlarged.
-  const FieldPlacement& placement() const;
+  const Placement& placement() const;
   SDL_Window* window() const { return window_; }
   // The graphics card's renderer; nullptr when drawing in software.
   SDL_Renderer* renderer() const;
@@ -75,7 +75,7 @@ class SdlBackend : public Backend {
   void present_sprite(const Playfield& field, int element) override;
   void open_message_box(const std::string& title, const std::string& text) override;
   bool message_box_closed(int32_t& result) override;
-  Picture load_picture(const std::string& path) override;
+  Picture load_picture(const std::string& path, int width, int height) override;
   int32_t play_sound(const std::string& path, uint32_t flags) override;
   float random() override;
   std::string program_dir() override;

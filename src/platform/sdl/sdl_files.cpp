@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace pondrun {
 
@@ -63,7 +64,11 @@ FileBytes read_regular_file(const std::string& path, size_t max_bytes) {
                    std::to_string(max_bytes) + " allowed");
   }
   FileBytes out{true, {}, {}};
-  out.bytes.resize(static_cast<size_t>(st.st_size));
+  try {
+    out.bytes.resize(static_cast<size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    return refused("not enough memory to read the file");
+  }
   size_t got = 0;
   while (got < out.bytes.size()) {
     const ssize_t n = read(fd.get(), out.bytes.data() + got, out.bytes.size() - got);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_files.h"
@@ -18,26 +19,6 @@ namespace {
 
 [[noreturn]] void fail(const std::string& path, const std::string& reason) {
   throw FatalError("Cannot load picture " + path + ": " + reason);
-}
-
-// For each target position along one axis, the source positions it covers and how much of
-// each, the weights adding up to 1.
-struct Tap {
-  int source;
-  double weight;
-};
-
-std::vector<std::vector<Tap>> axis_taps(int from, int to) {
-  std::vector<std::vector<Tap>> taps(static_cast<size_t>(to));
-  const double step = static_cast<double>(from) / to;  // source units per target pixel
-  for (int t = 0; t < to; ++t) {
-    const double a = t * step, b = (t + 1) * step;
-    for (int s = static_cast<int>(a); s < from && s < b; ++s) {
-      const double cover = std::min<double>(b, s + 1) - std::max<double>(a, s);
-      if (cover > 1e-9) taps[static_cast<size_t>(t)].push_back({s, cover / step});
-    }
-  }
-  return taps;
 }
 
 // True when the file's name says it is a GIF picture.
@@ -59,7 +40,8 @@ std::string foreign_format(const std::string& bytes) {
   return "not a GIF picture";
 }
 
-void check_side(const std::string& path, long width, long height) {
+// The size a header claims, against the limits and against the size expected.
+void check_side(const std::string& path, long width, long height, PictureSize expected = {}) {
   if (width < 1 || height < 1) {
     fail(path, "damaged file (it claims " + std::to_string(width) + "x" + std::to_string(height) +
                    " pixels)");
@@ -68,6 +50,10 @@ void check_side(const std::string& path, long width, long height) {
     fail(path, "the picture claims " + std::to_string(width) + "x" + std::to_string(height) +
                    " pixels, more than the " + std::to_string(kMaxPictureSide) +
                    " a side allowed");
+  }
+  if (expected.width > 0 || expected.height > 0) {
+    check_picture_size(path, static_cast<int>(width), static_cast<int>(height), expected.width,
+                       expected.height);
   }
 }
 
@@ -128,12 +114,12 @@ std::vector<int> row_order(int height, bool interlaced) {
 
 // The first frame of a GIF on its logical screen; pixels outside the frame and those of the
 // transparent entry get alpha 0.
-SurfacePtr decode_gif(const std::string& path, const std::string& bytes) {
+SurfacePtr decode_gif(const std::string& path, const std::string& bytes, PictureSize expected) {
   MemoryReader reader{&bytes, 0};
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, read_memory, &error));
   if (!gif) fail(path, error == D_GIF_ERR_NOT_GIF_FILE ? foreign_format(bytes) : gif_error(error));
-  check_side(path, gif->SWidth, gif->SHeight);
+  check_side(path, gif->SWidth, gif->SHeight, expected);
   int transparent = NO_TRANSPARENT_COLOR;
   while (true) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -198,7 +184,7 @@ SurfacePtr decode_gif(const std::string& path, const std::string& bytes) {
 
 // SDL's loader gives a whole picture its memory before it reads a pixel: the size the header
 // claims is checked first, against the limits and against the bytes that are really there.
-void check_bmp_header(const std::string& path, const std::string& bytes) {
+void check_bmp_header(const std::string& path, const std::string& bytes, PictureSize expected) {
   constexpr size_t kFileHeader = 14;
   if (bytes.size() < kFileHeader + 12) fail(path, "damaged file (its header is cut short)");
   const uint32_t pixels_at = little_endian(bytes, 10, 4), info_size = little_endian(bytes, 14, 4);
@@ -217,24 +203,39 @@ void check_bmp_header(const std::string& path, const std::string& bytes) {
   } else {
     fail(path, "damaged file (unknown bitmap header)");
   }
-  check_side(path, width, height);
+  check_side(path, width, height, expected);
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
     fail(path, "damaged file (" + std::to_string(bits) + " bits a pixel)");
   }
-  constexpr uint32_t kPlain = 0, kBitFields = 3;
+  constexpr uint32_t kPlain = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
   if (compression == kPlain || compression == kBitFields) {
     const unsigned long long row = (static_cast<unsigned long long>(width) * bits + 31) / 32 * 4;
     if (pixels_at + row * static_cast<unsigned long long>(height) > bytes.size()) {
       fail(path, "damaged file (the pixels end too early)");
     }
+  } else if (compression == kRle8 || compression == kRle4) {
+    // Runs of pixels: their bytes say nothing of the picture's size, but the header says how
+    // many there are, and they must all be there.
+    if (bits != (compression == kRle8 ? 8u : 4u)) {
+      fail(path, "damaged file (run-length coding of " + std::to_string(bits) +
+                     " bits a pixel)");
+    }
+    const unsigned long long coded = little_endian(bytes, 34, 4);
+    if (coded < 2 || pixels_at + coded > bytes.size()) {
+      fail(path, "damaged file (the pixels end too early)");
+    }
   }
 }
 
-SurfacePtr decode_bmp(const std::string& path, const std::string& bytes) {
-  check_bmp_header(path, bytes);
+SurfacePtr decode_bmp(const std::string& path, const std::string& bytes, PictureSize expected) {
+  check_bmp_header(path, bytes, expected);
   SDL_ClearError();
   SurfacePtr raw(SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
-  if (!raw) fail(path, std::string("damaged file (") + SDL_GetError() + ")");
+  if (!raw) {
+    const std::string why = SDL_GetError();
+    if (why == "Out of memory") fail(path, "not enough memory for the picture");
+    fail(path, "damaged file (" + why + ")");
+  }
   SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!argb) fail(path, std::string("no memory for the picture: ") + SDL_GetError());
   return argb;
@@ -242,52 +243,25 @@ SurfacePtr decode_bmp(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-SurfacePtr decode_picture(const std::string& path) {
+SurfacePtr decode_picture(const std::string& path, PictureSize expected) {
   const FileBytes file = read_regular_file(path, kMaxPictureFileBytes);
   if (!file.ok) fail(path, file.reason);
-  return decode_picture_bytes(path, file.bytes);
+  return decode_picture_bytes(path, file.bytes, expected);
 }
 
-SurfacePtr decode_picture_bytes(const std::string& path, const std::string& bytes) {
+SurfacePtr decode_picture_bytes(const std::string& path, const std::string& bytes,
+                                PictureSize expected) {
   if (bytes.empty()) fail(path, "the file is empty");
   if (bytes.size() > kMaxPictureFileBytes) fail(path, "the file is too large for a picture");
-  // A file named as a GIF must be one: another format under that name is a broken file, not a
-  // picture to show.
-  if (named_gif(path) || starts_with(bytes, "GIF8")) return decode_gif(path, bytes);
-  if (starts_with(bytes, "BM")) return decode_bmp(path, bytes);
-  fail(path, "not a picture of a known format (GIF or BMP)");
-}
-
-Pixels area_resize(const Pixels& source, int width, int height) {
-  Pixels out{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
-  const auto xs = axis_taps(source.width, width);
-  const auto ys = axis_taps(source.height, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      double a = 0, r = 0, g = 0, b = 0;  // colour premultiplied by alpha
-      for (const Tap& ty : ys[static_cast<size_t>(y)]) {
-        for (const Tap& tx : xs[static_cast<size_t>(x)]) {
-          const uint32_t p =
-              source.argb[static_cast<size_t>(ty.source) * source.width + tx.source];
-          const double w = ty.weight * tx.weight;
-          const double pa = ((p >> 24) & 0xff) * w;
-          a += pa;
-          r += ((p >> 16) & 0xff) * pa;
-          g += ((p >> 8) & 0xff) * pa;
-          b += (p & 0xff) * pa;
-        }
-      }
-      uint32_t word = 0;
-      if (a > 0) {
-        auto channel = [](double v) {
-          return static_cast<uint32_t>(std::clamp(v + 0.5, 0.0, 255.0));
-        };
-        word = channel(a) << 24 | channel(r / a) << 16 | channel(g / a) << 8 | channel(b / a);
-      }
-      out.argb[static_cast<size_t>(y) * width + x] = word;
-    }
+  try {
+    // A file named as a GIF must be one: another format under that name is a broken file, not
+    // a picture to show.
+    if (named_gif(path) || starts_with(bytes, "GIF8")) return decode_gif(path, bytes, expected);
+    if (starts_with(bytes, "BM")) return decode_bmp(path, bytes, expected);
+  } catch (const std::bad_alloc&) {
+    fail(path, "not enough memory for the picture");
   }
-  return out;
+  fail(path, "not a picture of a known format (GIF or BMP)");
 }
 
 Pixels surface_pixels(SDL_Surface* argb) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixels.h"
+
 namespace pondrun {
 
 struct SurfaceDeleter {
@@ -22,24 +24,21 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 constexpr int kMaxPictureSide = 4096;                  // pixels
 constexpr size_t kMaxPictureFileBytes = 4 << 20;       // bytes
 
-// Decodes a picture file into a 32-bit ARGB surface; the transparent entry of a GIF becomes
-// alpha 0. Throws FatalError("Cannot load picture <path>: <reason>") for a missing, unreadable,
-// foreign, damaged, oversized or fully transparent picture, including a GIF cut short.
-SurfacePtr decode_picture(const std::string& path);
-// The same for a file's bytes already read; path names it in messages and says by its
-// extension whether it must be a GIF.
-SurfacePtr decode_picture_bytes(const std::string& path, const std::string& bytes);
-
-// Pixels as 0xAARRGGBB words, row after row.
-struct Pixels {
+// The size in pixels a picture must have; 0 by 0 takes any size within the limits.
+struct PictureSize {
   int width = 0, height = 0;
-  std::vector<uint32_t> argb;
 };
 
-// Resizes by averaging the area each target pixel covers, weighted by alpha so that the colour
-// of transparent pixels never bleeds into the edge. Good for shrinking, where sampling the
-// nearest pixel drops whole rows; enlarging gives soft edges. Sizes must be at least 1.
-Pixels area_resize(const Pixels& source, int width, int height);
+// Decodes a picture file into a 32-bit ARGB surface; the transparent entry of a GIF becomes
+// alpha 0. Throws FatalError("Cannot load picture <path>: <reason>") for a missing, unreadable,
+// foreign, damaged, oversized or fully transparent picture, including a GIF cut short, for one
+// of another size than expected (read from its header, before the pixels get memory), and
+// when memory runs out on the way.
+SurfacePtr decode_picture(const std::string& path, PictureSize expected = {});
+// The same for a file's bytes already read; path names it in messages and says by its
+// extension whether it must be a GIF.
+SurfacePtr decode_picture_bytes(const std::string& path, const std::string& bytes,
+                                PictureSize expected = {});
 
 // The pixels of a 32-bit ARGB surface, and back.
 Pixels surface_pixels(SDL_Surface* argb);

@@ -1,42 +1,35 @@
-// Fonts for labels: fontconfig finds the file, SDL2_ttf opens it at the window's scale.
+// Fonts for labels: the system's lookup finds the file (sdl_font_lookup.h), SDL2_ttf opens it
+// at the window's scale.
 #pragma once
 
 #include <map>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/playfield.h"
+#include "platform/sdl/sdl_font_lookup.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace pondrun {
 
-struct FontMatch {
-  std::string file;    // empty when fontconfig has no font at all
-  std::string family;  // the family it chose, which differs from the one asked for on a fallback
-  bool embolden = false;  // bold was asked for but the face is not: SDL2_ttf thickens it
-};
-
-// The font file fontconfig picks for a family and weight. A family that is not installed
-// falls back to fontconfig's choice.
-FontMatch find_font(const std::string& family, bool bold);
-
-// Frees what fontconfig holds (its configuration, the caches of the font list) once the fonts
-// needed are open. A later find_font() loads it all again.
-void release_font_lookup();
-
 // The size in pixels of a font of that many points on a 96 dpi screen, at scale k.
 int font_pixels(int points, int k);
 
-// Breaks text into lines no wider than width pixels, at spaces only: a word wider than that
-// keeps a line of its own, and leading blanks stay with the first word (" 100000" is one
-// word). Line breaks in the text stay.
+
+// The caption's lines as the composer breaks them (composer.h), measured with this font and
+// joined by line breaks: for SDL2_ttf's wrapped rendering.
 std::string wrap_words(TTF_Font* font, const std::string& text, int width);
 
-// Open fonts by family, weight and pixel size. Needs TTF_Init.
+// Open fonts by family, weight and pixel size. Needs TTF_Init. Each face's file is read once
+// into memory and its sizes are opened from there, so no file stays open; of each face only
+// the sizes used last stay open, so play of any length (window resizes) holds a bounded set.
 class FontCache {
  public:
+  // Sizes kept open per face: the labels and the message box use one or two at a time.
+  static constexpr size_t kSizesPerFace = 4;
+
   FontCache() = default;
   ~FontCache();
   FontCache(const FontCache&) = delete;
@@ -44,15 +37,22 @@ class FontCache {
 
   // The font for labels of that font at scale k (window pixels per field pixel), or nullptr
   // when none can be opened (reported once on stderr; the label then shows its background
-  // only). When fontconfig finds nothing, a font known to come with the system serves, and
-  // stderr says which.
+  // only). When the lookup takes a stand-in, stderr says which. The font stays valid until
+  // kSizesPerFace other sizes of its face have been asked for since.
   TTF_Font* get(const Font& font, double k);
 
-  // The font files tried, in order, when fontconfig has none: bold or regular faces.
-  static const std::vector<std::string>& known_fonts(bool bold);
+  // The number of fonts open now, every face and size.
+  size_t open_fonts() const;
 
  private:
-  std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
+  struct Face {
+    bool looked_up = false;
+    std::string path;
+    std::string bytes;  // the whole font file; empty when none could be read
+    bool embolden = false;
+    std::vector<std::pair<int, TTF_Font*>> sizes;  // pixel size and font, latest use first
+  };
+  std::map<std::pair<std::string, bool>, Face> faces_;
 };
 
 }  // namespace pondrun

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_process.h"
 #include "platform/sdl/sdl_prompt.h"
@@ -17,39 +18,22 @@
 
 namespace pondrun {
 
-namespace {
-
-// The window's icon is decoration: a missing one leaves the window without, a broken one too,
-// with a line on stderr.
-void set_icon(SDL_Window* window, const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
-  try {
-    SurfacePtr icon = decode_picture(path);
-    SDL_SetWindowIcon(window, icon.get());
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "pondrun: the window has no icon: %s\n", e.what());
-  }
-}
-
-}  // namespace
-
 void SdlBackend::open_windows(const std::string& window_title, const std::string& icon_bmp_path,
                               Drawing drawing) {
   // As large as fits the screen (see place_field); a little room is left for the window's
   // frame when the size is not a whole multiple anyway.
   SDL_Rect usable{0, 0, kFieldWidthPixels, kFieldHeightPixels};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  FieldPlacement fit = place_field(usable.w, usable.h);
+  Placement fit = place_field(usable.w, usable.h);
   if (!fit.whole) fit = place_field(usable.w * 19 / 20, usable.h * 19 / 20);
-  scale_ = static_cast<int>(fit.scale);
+  scale_ = std::max(1, static_cast<int>(fit.scale));
 
   // The message box's window first (see sdl_prompt.h).
   prompt_ = std::make_unique<SdlPrompt>();
   // Resizable, and full screen with F11 or Alt+Enter: the field keeps its shape and is drawn
   // as large as the window allows.
   window_ = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             fit.area.w, fit.area.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                             std::max(fit.w, kFieldWidthPixels), std::max(fit.h, kFieldHeightPixels), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) throw FatalError(std::string("Cannot create the window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(window_, kFieldWidthPixels, kFieldHeightPixels);
 #if PONDRUN_X11
@@ -58,7 +42,7 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   // A relative icon path is taken from the program's folder, wherever it is started from.
   std::string icon_path = icon_bmp_path;
   if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
-  set_icon(window_, icon_path);
+  if (SurfacePtr icon = window_icon(icon_path)) SDL_SetWindowIcon(window_, icon.get());
 
   // The labels' fonts need SDL2_ttf started.
   if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
@@ -107,7 +91,7 @@ void SdlBackend::window_changed() {
   if (!sleeping_) present(*last_field_);
 }
 
-const FieldPlacement& SdlBackend::placement() const { return view_->placement(); }
+const Placement& SdlBackend::placement() const { return view_->placement(); }
 
 SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
 

@@ -4,15 +4,32 @@ mergeInto(LibraryManager.library, {
   pondrun_wait: function (delayMs) {
     return Asyncify.handleSleep(function (wakeUp) { Pondrun.wait(delayMs, wakeUp); });
   },
-  pondrun_take_key: function () { return Pondrun.takeKey(); },
+  pondrun_sleep: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) { Pondrun.sleep(ms, wakeUp); });
+  },
+  pondrun_take_key: function (at) {
+    var key = Pondrun.takeKey();
+    if (!key) return -1;
+    HEAPF64[at >> 3] = key.at;
+    return key.code;
+  },
 
-  pondrun_frame_begin: function () { Pondrun.frameBegin(); },
-  pondrun_fill: function (x, y, w, h, rgb) { Pondrun.fill(x, y, w, h, rgb); },
-  pondrun_image: function (picture, x, y, w, h) { Pondrun.image(picture, x, y, w, h); },
-  pondrun_text: function (x, y, w, h, caption, family, points, bold, rgb) {
-    Pondrun.text(x, y, w, h, UTF8ToString(caption), UTF8ToString(family), points, bold, rgb);
+  pondrun_frame: function (rgba, cover) {
+    var bytes = 601 * 433 * 4;
+    Pondrun.frame(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), 601, 433),
+      cover ? new ImageData(new Uint8ClampedArray(HEAPU8.buffer, cover, bytes), 601, 433) : null);
+  },
+  pondrun_text_run: function (text, x, y, x0, y0, x1, y1, family, size, bold, rgb, width, fitted) {
+    Pondrun.textRun({ text: UTF8ToString(text), x: x, y: y, x0: x0, y0: y0, x1: x1, y1: y1,
+      family: UTF8ToString(family), size: size, bold: bold, rgb: rgb, width: width, fitted: fitted });
   },
   pondrun_frame_end: function () { Pondrun.frameEnd(); },
+  pondrun_measure_text: function (family, size, bold, text) {
+    return Pondrun.measureText(UTF8ToString(family), size, bold, UTF8ToString(text));
+  },
+  pondrun_line_height: function (family, size, bold) {
+    return Pondrun.lineHeight(UTF8ToString(family), size, bold);
+  },
   pondrun_show_window: function () { Pondrun.showWindow(); },
 
   pondrun_open_box: function (title, text) {
@@ -27,13 +44,15 @@ mergeInto(LibraryManager.library, {
   },
   pondrun_picture_width: function (picture) { return Pondrun.pictureWidth(picture); },
   pondrun_picture_height: function (picture) { return Pondrun.pictureHeight(picture); },
+  pondrun_picture_pixels: function (picture, argb) {
+    var rgba = Pondrun.picturePixels(picture);
+    var at = argb >> 2;
+    for (var i = 0, j = 0; j < rgba.length; i++, j += 4) {
+      HEAPU32[at + i] = ((rgba[j + 3] << 24) | (rgba[j] << 16) | (rgba[j + 1] << 8) | rgba[j + 2]) >>> 0;
+    }
+  },
   pondrun_picture_error: function (buf, size) { stringToUTF8(Pondrun.pictureError(), buf, size); },
   pondrun_play: function (url) { return Pondrun.play(UTF8ToString(url)); },
-  pondrun_sound_ready: function (url) {
-    return Asyncify.handleSleep(function (wakeUp) {
-      Pondrun.soundReady(UTF8ToString(url)).then(function () { wakeUp(); });
-    });
-  },
   pondrun_sound_end: function () {
     return Asyncify.handleSleep(function (wakeUp) { Pondrun.soundEnd(wakeUp); });
   },

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/placement.h"
 #include "platform/web/web_page.h"
 
 namespace pondrun {
@@ -15,53 +16,53 @@ namespace pondrun {
 namespace {
 
 constexpr float kTwips = static_cast<float>(kTwipsPerPixel);
-// Dashed lines: 4 pixels drawn, 4 left out.
-constexpr float kDash = 4, kGap = 4;
 
 uint32_t rgb(const Color& c) {
   return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
-void draw_line(const Element& e) {
-  float x = e.left / kTwips, w = e.width / kTwips;
-  if (w < 0) {
-    x += w;
-    w = -w;
+// 0xAARRGGBB words to the R, G, B, A bytes of a canvas's image data.
+void to_rgba(const std::vector<uint32_t>& argb, std::vector<uint32_t>& out) {
+  out.resize(argb.size());
+  for (size_t i = 0; i < argb.size(); ++i) {
+    const uint32_t w = argb[i];
+    out[i] = (w & 0xff00ff00u) | (w >> 16 & 0xffu) | (w & 0xffu) << 16;
   }
-  const float y = e.top / kTwips;
-  if (e.style == LineStyle::Solid) {
-    pondrun_fill(x, y, std::max(w, 1.0f), 1, rgb(e.fore));
-    return;
-  }
-  for (float d = 0; d < w; d += kDash + kGap) pondrun_fill(x + d, y, std::min(kDash, w - d), 1, rgb(e.fore));
 }
 
-void draw_element(const Element& e) {
-  const float x = e.left / kTwips, y = e.top / kTwips, w = e.width / kTwips, h = e.height / kTwips;
-  switch (e.kind) {
-    case ElementKind::Sprite:
-      // An unstretched sprite shows its picture at the picture's own size.
-      if (e.picture.id >= 0) pondrun_image(e.picture.id, x, y, e.stretch ? w : 0, e.stretch ? h : 0);
-      break;
-    case ElementKind::Label:
-      pondrun_fill(x, y, w, h, rgb(e.back));
-      if (!e.caption.empty()) {
-        pondrun_text(x, y, w, h, e.caption.c_str(), e.font.family.c_str(), e.font.points,
-                     e.font.bold ? 1 : 0, rgb(e.fore));
-      }
-      break;
-    case ElementKind::Shape:
-      pondrun_fill(x, y, w, h, rgb(e.back));
-      break;
-    case ElementKind::Line:
-      draw_line(e);
-      break;
+// A text as a JSON string.
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", c);
+      out += code;
+      continue;
+    }
+    out += c;
   }
+  return out + "\"";
 }
 
 }  // namespace
 
-WebBackend::WebBackend() : rng_(std::random_device{}()) {}
+float WebBackend::Metrics::width(const Font& font, const std::string& text) {
+  return static_cast<float>(pondrun_measure_text(font.family.c_str(), font_size_pixels(font.points),
+                                                 font.bold ? 1 : 0, text.c_str()));
+}
+
+float WebBackend::Metrics::line_height(const Font& font) {
+  return static_cast<float>(
+      pondrun_line_height(font.family.c_str(), font_size_pixels(font.points), font.bold ? 1 : 0));
+}
+
+namespace {
+const WebBackend* the_backend = nullptr;  // for the page's look into it
+}  // namespace
+
+WebBackend::WebBackend() : rng_(std::random_device{}()) { the_backend = this; }
 
 void WebBackend::report_fatal(const std::string& message) {
   std::fprintf(stderr, "pondrun: %s\n", message.c_str());
@@ -83,15 +84,18 @@ void WebBackend::wait_until(uint64_t deadline_ms) {
   pondrun_wait(deadline_ms > now ? static_cast<double>(deadline_ms - now) : 0.0);
 }
 
+// Every key carries the time the page stamped on it when it arrived (keyboard, swipe, tap or
+// gamepad alike), on now_ms()'s clock: keys that waited behind a pause keep their spacing.
 void WebBackend::take_input(std::vector<InputEvent>& out) {
-  for (int32_t k = pondrun_take_key(); k >= 0; k = pondrun_take_key()) {
+  double at = 0;
+  for (int32_t k = pondrun_take_key(&at); k >= 0; k = pondrun_take_key(&at)) {
     out.push_back({InputEvent::Kind::KeyDown, static_cast<int16_t>(k & 0xffff),
-                   static_cast<int16_t>(k >> 16)});
+                   static_cast<int16_t>(k >> 16), static_cast<uint64_t>(std::max(at, 0.0))});
   }
 }
 
 // The page goes on painting and taking keys; the game takes them after the pause.
-void WebBackend::sleep_ms(uint32_t ms) { emscripten_sleep(ms); }
+void WebBackend::sleep_ms(uint32_t ms) { pondrun_sleep(ms); }
 
 // --- window and drawing --------------------------------------------------------------------
 
@@ -103,11 +107,41 @@ void WebBackend::show_window(const Playfield& field) {
 
 void WebBackend::present(const Playfield& field) {
   field_ = &field;
-  pondrun_frame_begin();
-  for (const Element& e : field.elements) {
-    if (e.visible) draw_element(e);
+  composer_.compose(field, metrics_);
+  to_rgba(composer_.frame(), rgba_);
+  const std::vector<TextRun>& runs = composer_.runs();
+  // The cover hides text where something in front of its label shows; without text, no need.
+  if (!runs.empty()) to_rgba(composer_.cover(), cover_);
+  pondrun_frame(rgba_.data(), runs.empty() ? nullptr : cover_.data());
+  for (const TextRun& r : runs) {
+    pondrun_text_run(r.text.c_str(), r.x, r.y, r.box.x0, r.box.y0, r.box.x1, r.box.y1,
+                     r.font.family.c_str(), r.size, r.font.bold ? 1 : 0, rgb(r.colour), r.width, r.fitted);
   }
   pondrun_frame_end();
+}
+
+std::string WebBackend::scene() const {
+  std::string out = "[";
+  if (field_) {
+    for (const Element& e : field_->elements) {
+      if (!e.visible || e.kind != ElementKind::Sprite || e.picture.id < 0) continue;
+      const std::string& path = paths_[static_cast<size_t>(e.picture.id)];
+      char place[160];
+      std::snprintf(place, sizeof place, ",\"x\":%g,\"y\":%g,\"w\":%g,\"h\":%g}",
+                    std::floor(e.left / kTwips), std::floor(e.top / kTwips),
+                    e.stretch ? std::round(e.width / kTwips) : e.picture.width,
+                    e.stretch ? std::round(e.height / kTwips) : e.picture.height);
+      out += (out.size() > 1 ? "," : "") + std::string("{\"kind\":\"picture\",\"file\":") +
+             quoted(path.substr(path.find_last_of('/') + 1)) + place;
+    }
+  }
+  for (const TextRun& r : composer_.runs()) {
+    char place[160];
+    std::snprintf(place, sizeof place, ",\"x\":%g,\"y\":%g,\"w\":%g,\"fitted\":%g,\"room\":%d}",
+                  r.x, r.y, r.width, r.fitted, r.box.x1 - r.box.x0);
+    out += (out.size() > 1 ? "," : "") + std::string("{\"kind\":\"text\",\"text\":") + quoted(r.text) + place;
+  }
+  return out + "]";
 }
 
 void WebBackend::present_sprite(const Playfield& field, int) { present(field); }
@@ -133,27 +167,34 @@ bool WebBackend::message_box_closed(int32_t& result) {
 
 // --- files, sound, random ------------------------------------------------------------------
 
-Picture WebBackend::load_picture(const std::string& path) {
-  if (auto hit = pictures_.find(path); hit != pictures_.end()) return hit->second;
-  const int32_t id = pondrun_load_picture(path.c_str());
-  if (id < 0) {
+Picture WebBackend::load_picture(const std::string& path, int width, int height) {
+  // The browser decodes the picture; its size is checked once it is known.
+  auto checked = [&](const Picture& p) {
+    check_picture_size(path, p.width, p.height, width, height);
+    return p;
+  };
+  if (auto hit = pictures_.find(path); hit != pictures_.end()) return checked(hit->second);
+  const int32_t decoded = pondrun_load_picture(path.c_str());
+  if (decoded < 0) {
     char reason[256] = {};
     pondrun_picture_error(reason, sizeof reason);
     throw FatalError("Cannot load picture " + path + ": " + reason);
   }
-  const Picture p{id, pondrun_picture_width(id), pondrun_picture_height(id)};
+  Pixels pixels;
+  pixels.width = pondrun_picture_width(decoded);
+  pixels.height = pondrun_picture_height(decoded);
+  pixels.argb.resize(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
+  pondrun_picture_pixels(decoded, pixels.argb.data());
+  const Picture p{composer_.add_picture(std::move(pixels)), pondrun_picture_width(decoded),
+                  pondrun_picture_height(decoded)};
+  paths_.push_back(path);
   pictures_.emplace(path, p);
-  return p;
+  return checked(p);
 }
 
 int32_t WebBackend::play_sound(const std::string& path, uint32_t flags) {
-  int32_t played = pondrun_play(path.c_str());
-  if (played < 0) {
-    // Only the first cue of each file can find it still being prepared.
-    pondrun_sound_ready(path.c_str());
-    played = pondrun_play(path.c_str());
-  }
-  if (played <= 0) return 0;
+  // A wave not fetched yet is silence: the game never waits for the network.
+  if (pondrun_play(path.c_str()) <= 0) return 0;
   if (!(flags & snd::Async)) pondrun_sound_end();
   return 1;
 }
@@ -166,3 +207,24 @@ float WebBackend::random() {
 std::string WebBackend::program_dir() { return "."; }
 
 }  // namespace pondrun
+
+// --- what the page asks of the game --------------------------------------------------------
+
+extern "C" {
+
+// One part of the field's placement in a room of CSS pixels (see placement.h): 0 the scale,
+// 1 whether it is whole (1 or 0), 2 to 5 the rectangle x, y, w, h in device pixels.
+EMSCRIPTEN_KEEPALIVE double pondrun_place(double width, double height, double pixel_ratio, int part) {
+  const pondrun::Placement p = pondrun::place_field(width, height, pixel_ratio);
+  const double parts[] = {p.scale, p.whole ? 1.0 : 0.0, double(p.x), double(p.y), double(p.w), double(p.h)};
+  return part >= 0 && part < 6 ? parts[part] : 0;
+}
+
+// What the canvas shows now, as JSON (see WebBackend::scene).
+EMSCRIPTEN_KEEPALIVE const char* pondrun_scene() {
+  static std::string kept;
+  kept = pondrun::the_backend ? pondrun::the_backend->scene() : "[]";
+  return kept.c_str();
+}
+
+}  // extern "C"

@@ -1,6 +1,6 @@
-// The browser backend: the playfield drawn on a canvas, keys and swipes from the page, the
-// message box as a dialog in the page, pictures decoded by the browser, sound through Web
-// Audio. The game's blocking calls suspend the game with Asyncify while the page runs on.
+// The browser backend: the composed playfield (composer.h) put on a canvas, keys and swipes from
+// the page, the message box as a dialog in the page, pictures decoded by the browser, sound
+// through Web Audio. The game's blocking calls suspend the game with Asyncify while the page runs on.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/composer.h"
 #include "platform/platform.h"
 #include "platform/playfield.h"
 
@@ -35,16 +36,29 @@ class WebBackend : public Backend {
   void present_sprite(const Playfield& field, int element) override;
   void open_message_box(const std::string& title, const std::string& text) override;
   bool message_box_closed(int32_t& result) override;
-  Picture load_picture(const std::string& path) override;
+  Picture load_picture(const std::string& path, int width, int height) override;
   int32_t play_sound(const std::string& path, uint32_t flags) override;
   float random() override;
   std::string program_dir() override;
 
+  // What the canvas shows, as JSON for looking into the page: the sprites (by file, in field
+  // pixels) and the text runs.
+  std::string scene() const;
+
  private:
+  // Measures with the page's canvas fonts.
+  struct Metrics : TextMetrics {
+    float width(const Font& font, const std::string& text) override;
+    float line_height(const Font& font) override;
+  };
   const Playfield* field_ = nullptr;
   bool shown_ = false;
   bool box_open_ = false;
   std::map<std::string, Picture> pictures_;
+  std::vector<std::string> paths_;  // by picture id
+  Composer composer_;
+  Metrics metrics_;
+  std::vector<uint32_t> rgba_, cover_;  // the frame and its cover as the canvas takes them
   std::mt19937 rng_;
 };
 

@@ -8,21 +8,32 @@
 extern "C" {
 // --- time and input ---------------------------------------------------------------------
 // Waits until input (a key, a swipe, an answered box) is waiting or delay_ms has passed; a
-// negative delay waits for input alone. Waits.
+// negative delay waits for input alone. While the page is hidden the game is held there, as
+// in a blocking pause: it returns only once the page is shown again. Waits.
 void pondrun_wait(double delay_ms);
-// The oldest waiting key, removed from the page's queue: (shift << 16) | key; -1 when none.
-int32_t pondrun_take_key();
+// A blocking pause of ms milliseconds; keys pressed meanwhile wait. Held while the page is
+// hidden, as pondrun_wait. Waits.
+void pondrun_sleep(double ms);
+// The oldest waiting key, removed from the page's queue: (shift << 16) | key, with *at set to
+// when it arrived (milliseconds on emscripten_get_now's clock); -1 when none.
+int32_t pondrun_take_key(double* at);
 
-// --- drawing, in logical pixels of the 601x433 field -----------------------------------
-void pondrun_frame_begin();
-void pondrun_fill(float x, float y, float w, float h, uint32_t rgb);
-// A picture at its own size (w, h <= 0) or stretched to w by h.
-void pondrun_image(int32_t picture, float x, float y, float w, float h);
-// A caption, words wrapped at the box's width, cut off at its edges.
-void pondrun_text(float x, float y, float w, float h, const char* caption, const char* family,
-                  int32_t points, int32_t bold, uint32_t rgb);
-// Puts the frame on the canvas (and keeps it, to draw again when the page is resized).
+// --- drawing: the composed frame (composer.h) --------------------------------------------
+// A new frame: the 601x433 picture as R, G, B, A bytes, and its cover (the same with every
+// pixel where a label shows transparent) or nullptr when no text is drawn.
+void pondrun_frame(const uint32_t* rgba, const uint32_t* cover);
+// One text run of the frame, in field pixels: drawn left-aligned at (x, y) in its face, cut at
+// the label's rectangle, narrowed to `fitted` when that is less than `width`.
+void pondrun_text_run(const char* text, float x, float y, int x0, int y0, int x1, int y1,
+                      const char* family, float size, int32_t bold, uint32_t rgb, float width,
+                      float fitted);
+// Puts the frame and its runs on the canvas (and keeps them, to draw again when the page is
+// resized).
 void pondrun_frame_end();
+// How wide the page's font draws a line, and how far apart its lines stand, in field pixels for
+// a font of `size` field pixels.
+double pondrun_measure_text(const char* family, float size, int32_t bold, const char* text);
+double pondrun_line_height(const char* family, float size, int32_t bold);
 // Shows the playfield for the first time.
 void pondrun_show_window();
 
@@ -38,13 +49,14 @@ int32_t pondrun_load_picture(const char* url);
 // Width and height of a decoded picture.
 int32_t pondrun_picture_width(int32_t picture);
 int32_t pondrun_picture_height(int32_t picture);
+// Copies a decoded picture's pixels into argb, as 0xAARRGGBB words row after row.
+void pondrun_picture_pixels(int32_t picture, uint32_t* argb);
 // Copies the reason of the last failed load into buf (at most size bytes, with the 0).
 void pondrun_picture_error(char* buf, int32_t size);
 // Starts a sound file, stopping the one playing. 1: playing; 0: silence (no sound allowed
-// yet, no such file, no audio); -1: the file is still being prepared (see pondrun_sound_ready).
+// yet, the file not fetched and decoded yet, no such file, no audio). The page fetches every
+// wave in the background at start-up; a cue never waits for the network.
 int32_t pondrun_play(const char* url);
-// Waits until the sound file named last to pondrun_play is ready or known to be missing.
-void pondrun_sound_ready(const char* url);
 // Waits until the sound playing now has ended.
 void pondrun_sound_end();
 

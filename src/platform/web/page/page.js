@@ -1,5 +1,6 @@
-// The page around the game: the canvas and its scale, keys and swipes, the message box,
-// pictures, sound through Web Audio, and what the page says when the game ends or fails.
+// The page around the game: the canvas and its scale, keys, swipes and gamepads, the message
+// box, pictures, sound through Web Audio, holding the game while the page is hidden, offline
+// play and install, and what the page says when the game ends, fails or cannot load.
 // The game (pondrun.js and its WebAssembly) calls in through the Pondrun object.
 'use strict';
 
@@ -28,6 +29,8 @@
   function showPanel(id, text) {
     for (const panel of document.querySelectorAll('.panel')) panel.hidden = panel.id !== id;
     if (text !== undefined) $(id + '-text').textContent = text;
+    $('loading').hidden = true;  // the panel says it instead
+    document.body.classList.remove('playing');
     stage.hidden = true;
     $('hint').hidden = true;
   }
@@ -43,14 +46,24 @@
 
   // --- input ------------------------------------------------------------------------------
 
-  const keys = [];       // waiting keys: (shift << 16) | key
+  const keys = [];       // waiting keys: { code: (shift << 16) | key, at: when it arrived }
   let wakeGame = null;   // ends the game's current wait
   let boxOpen = false;
   let swallowRepeat = null;  // the key that answered the box: its auto-repeats are not the game's
 
-  function push(key, shift) {
+  // When an input event arrived, on performance.now()'s clock, which is the game's clock too
+  // (emscripten_get_now): the event's own time stamp, never later than now.
+  function arrival(e) {
+    const now = performance.now();
+    const t = e ? e.timeStamp : 0;
+    return t > 0 && t <= now ? t : now;
+  }
+
+  // Every key, swipe and gamepad press reaches the game here, stamped with its arrival.
+  function push(key, shift, at) {
     if (over) return;
-    keys.push((shift << 16) | key);
+    keys.push({ code: (shift << 16) | key, at });
+    hintSeen(key);
     if (wakeGame) wakeGame();
   }
 
@@ -74,7 +87,7 @@
     if (!GAME_KEYS.has(key)) return;
     e.preventDefault();  // the arrows and Space never scroll the page
     startSound();
-    push(key, e.shiftKey ? 1 : 0);
+    push(key, e.shiftKey ? 1 : 0, arrival(e));
   }, true);
   window.addEventListener('keyup', (e) => {
     if (e.code === swallowRepeat) swallowRepeat = null;
@@ -98,8 +111,8 @@
       return;
     }
     if (moved < SWIPE_PX) return;
-    if (Math.abs(dx) > Math.abs(dy)) push(dx > 0 ? VK.right : VK.left, 0);
-    else push(dy > 0 ? VK.down : VK.up, 0);
+    if (Math.abs(dx) > Math.abs(dy)) push(dx > 0 ? VK.right : VK.left, 0, arrival(e));
+    else push(dy > 0 ? VK.down : VK.up, 0, arrival(e));
   });
 
   // --- the message box ----------------------------------------------------------------------
@@ -111,6 +124,7 @@
 
   function answerBox() {
     if (!boxOpen) return;
+    begun = true;
     closeBox();
     startSound();  // the answer is the gesture that lets the page make sound
     if (wakeGame) wakeGame();
@@ -118,11 +132,23 @@
   $('box-ok').addEventListener('click', answerBox);
 
   // --- drawing ------------------------------------------------------------------------------
+  // The game composes each frame (the field at 601x433 and its captions as text runs); the page
+  // only puts it on the canvas, placed by the game's one placement rule at the screen's own
+  // resolution.
 
-  let scale = 0;         // device pixels per field pixel, a whole number
-  let frame = [];        // the frame being built: drawing commands in field pixels
-  let shownFrame = [];   // the frame on the canvas, drawn again after a resize
+  const fieldImage = document.createElement('canvas');  // the frame at 1x
+  const coverImage = document.createElement('canvas');  // the same, transparent where labels show
+  const enlarged = document.createElement('canvas');    // a whole multiple, for fractional scales
+  for (const c of [fieldImage, coverImage]) {
+    c.width = FIELD_W;
+    c.height = FIELD_H;
+  }
+  let runs = [];          // the frame's text runs, in field pixels
+  let nextRuns = [];      // those of the frame being delivered
+  let covered = false;    // the frame has text, so its cover goes over it
+  let placement = null;   // { scale, whole, x, y, w, h } in device pixels
   const colours = new Map();
+  const measurer = document.createElement('canvas').getContext('2d');
 
   function colour(rgb) {
     let c = colours.get(rgb);
@@ -133,123 +159,91 @@
     return c;
   }
 
-  // The largest whole scale at which the field fits the window, in device pixels so that
-  // every field pixel is a square of whole screen pixels; the rest of the window is border.
+  function font(family, px, bold) {
+    return (bold ? 'bold ' : '') + px + 'px "' + family + '", sans-serif';
+  }
+
+  // The canvas takes the room the page leaves it (the hint below included), placed by the
+  // game's rule, in device pixels; the border around it is the page's black.
   function fit() {
+    if (!window.Module || !Module._pondrun_place) return;
     const dpr = window.devicePixelRatio || 1;
     const hint = $('hint');
     const room = window.innerHeight - (hint.hidden ? 0 : hint.offsetHeight);
-    const s = Math.max(1, Math.floor(Math.min(window.innerWidth * dpr / FIELD_W, room * dpr / FIELD_H)));
-    canvas.style.width = (FIELD_W * s / dpr) + 'px';
-    canvas.style.height = (FIELD_H * s / dpr) + 'px';
-    if (s === scale) return;
-    scale = s;
-    canvas.width = FIELD_W * s;
-    canvas.height = FIELD_H * s;
-    resized.clear();
-    texts.clear();
-    paint(shownFrame);
+    const part = (i) => Module._pondrun_place(window.innerWidth, room, dpr, i);
+    const p = { scale: part(0), whole: part(1) === 1, x: part(2), y: part(3), w: part(4), h: part(5) };
+    canvas.style.width = (p.w / dpr) + 'px';
+    canvas.style.height = (p.h / dpr) + 'px';
+    canvas.style.imageRendering = p.whole ? 'pixelated' : 'auto';
+    if (placement && p.w === placement.w && p.h === placement.h) return;
+    placement = p;
+    canvas.width = p.w;
+    canvas.height = p.h;
+    paint();
   }
   window.addEventListener('resize', fit);
 
-  function font(family, points, bold) {
-    return (bold ? 'bold ' : '') + points + 'pt "' + family + '", sans-serif';
-  }
-
-  // Words wrapped at the box's width, as the desktop draws them.
-  function lines(g, caption, width) {
-    const result = [];
-    let line = '';
-    for (const word of caption.split(/(?<= )/)) {
-      if (line && g.measureText(line + word.trimEnd()).width > width) {
-        result.push(line.trimEnd());
-        line = word;
-      } else {
-        line += word;
-      }
+  // A 601x433 picture over the whole canvas: a whole factor pixel for pixel; a fraction
+  // enlarged pixel for pixel by the next whole factor, then brought to size smoothly, which
+  // mixes colours only across the edges between field pixels.
+  function put(image) {
+    const p = placement;
+    if (p.whole || p.scale < 1) {
+      ctx.imageSmoothingEnabled = !p.whole;
+      ctx.drawImage(image, 0, 0, p.w, p.h);
+      return;
     }
-    result.push(line);
-    return result;
+    const k = Math.ceil(p.scale);
+    if (enlarged.width !== FIELD_W * k) {
+      enlarged.width = FIELD_W * k;
+      enlarged.height = FIELD_H * k;
+    }
+    const e = enlarged.getContext('2d');
+    e.clearRect(0, 0, enlarged.width, enlarged.height);
+    e.imageSmoothingEnabled = false;
+    e.drawImage(image, 0, 0, enlarged.width, enlarged.height);
+    ctx.imageSmoothingEnabled = true;
+    ctx.drawImage(enlarged, 0, 0, p.w, p.h);
   }
 
-  // A label's text, drawn once at the screen's scale into a canvas of the label's size and
-  // copied from there while it does not change.
-  const texts = new Map();
-  function textImage(w, h, caption, family, points, bold, rgb) {
-    const key = [w, h, caption, family, points, bold, rgb, scale].join('|');
-    let image = texts.get(key);
-    if (image) return image;
-    image = document.createElement('canvas');
-    image.width = Math.max(1, Math.round(w * scale));
-    image.height = Math.max(1, Math.round(h * scale));
-    const g = image.getContext('2d');
-    g.setTransform(scale, 0, 0, scale, 0, 0);
-    g.font = font(family, points, bold);
-    g.fillStyle = colour(rgb);
-    const m = g.measureText('Hg');
-    const ascent = m.fontBoundingBoxAscent;
-    const step = ascent + m.fontBoundingBoxDescent;
-    // Left-aligned from the top-left corner; the canvas cuts it off at the label's edges.
-    lines(g, caption, w).forEach((line, i) => g.fillText(line, 0, ascent + i * step));
-    if (texts.size > 64) texts.clear();  // the score's many values come and go
-    texts.set(key, image);
-    return image;
-  }
-
-  function paint(commands) {
-    if (!ctx) return;
+  function paint() {
+    if (!ctx || !placement) return;
+    const s = placement.scale;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    ctx.setTransform(scale, 0, 0, scale, 0, 0);
-    ctx.imageSmoothingEnabled = false;
-    for (let i = 0; i < commands.length; i++) {
-      const c = commands[i];
-      if (c[0] === 0) {
-        // A run of fills of one colour (a dashed line is dozens) as one path.
-        ctx.fillStyle = colour(c[5]);
-        ctx.beginPath();
-        ctx.rect(c[1], c[2], c[3], c[4]);
-        while (i + 1 < commands.length && commands[i + 1][0] === 0 && commands[i + 1][5] === c[5]) {
-          const f = commands[++i];
-          ctx.rect(f[1], f[2], f[3], f[4]);
-        }
-        ctx.fill();
-      } else if (c[0] === 1) {
-        const p = pictures[c[1]];
-        if (c[4] <= 0) ctx.drawImage(p.bitmap, c[2], c[3]);
-        else ctx.drawImage(stretched(c[1], c[4], c[5]), c[2], c[3], c[4], c[5]);
-      } else {
-        ctx.drawImage(textImage(c[3], c[4], c[5], c[6], c[7], c[8], c[9]), c[1], c[2], c[3], c[4]);
-      }
+    put(fieldImage);
+    if (!covered) return;
+    for (const r of runs) {
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(r.x0 * s, r.y0 * s, (r.x1 - r.x0) * s, (r.y1 - r.y0) * s);
+      ctx.clip();
+      ctx.font = font(r.family, r.size * s, r.bold);
+      ctx.fillStyle = colour(r.rgb);
+      const y = (r.y + ascent(r.family, r.size, r.bold)) * s;
+      if (r.fitted < r.width) ctx.fillText(r.text, r.x * s, y, r.fitted * s);
+      else ctx.fillText(r.text, r.x * s, y);
+      ctx.restore();
     }
+    // Whatever stands in front of a label covers its text.
+    put(coverImage);
+  }
+
+  const ascents = new Map();
+  function ascent(family, size, bold) {
+    const key = font(family, size, bold);
+    let a = ascents.get(key);
+    if (a === undefined) {
+      measurer.font = key;
+      a = measurer.measureText('Hg').fontBoundingBoxAscent;
+      ascents.set(key, a);
+    }
+    return a;
   }
 
   // --- pictures -------------------------------------------------------------------------------
 
-  const pictures = [];            // by number: { url, bitmap, width, height }
-  const resized = new Map();      // stretched copies at the screen's size, by picture and size
+  const pictures = [];            // by number: { url, width, height, rgba }
   let pictureError = '';
-
-  // A picture shrunk or grown once to the exact screen pixels it covers, smoothly, so that a
-  // shrunk picture keeps its thin lines; it is then copied pixel for pixel.
-  function stretched(id, w, h) {
-    const dw = Math.max(1, Math.round(w * scale));
-    const dh = Math.max(1, Math.round(h * scale));
-    const key = id + ':' + dw + 'x' + dh;
-    let copy = resized.get(key);
-    if (!copy) {
-      copy = document.createElement('canvas');
-      copy.width = dw;
-      copy.height = dh;
-      const c = copy.getContext('2d');
-      c.imageSmoothingEnabled = true;
-      c.imageSmoothingQuality = 'high';
-      c.drawImage(pictures[id].bitmap, 0, 0, dw, dh);
-      resized.set(key, copy);
-    }
-    return copy;
-  }
 
   // Why a GIF file cannot be a whole picture, or '' when its blocks are complete. The
   // browser's decoder shows what it can of a cut-off file; the game wants it refused.
@@ -292,7 +286,8 @@
       // The layout's pictures first: the start prompt waits for them.
       .then((urls) => urls.sort((a, b) => b.includes('/layout/') - a.includes('/layout/')))
       .then((urls) => urls.forEach((url) => picture(url)))
-      .catch(() => {});
+      .catch(() => {})
+      .then(prefetchSounds);
   }
 
   function picture(url) {
@@ -319,8 +314,17 @@
       if (fault) return fault;
     }
     try {
-      const bitmap = await createImageBitmap(new Blob([bytes]));
-      pictures.push({ url, bitmap, width: bitmap.width, height: bitmap.height });
+      // The file's own colours, unconverted: the game composes with them.
+      const bitmap = await createImageBitmap(new Blob([bytes]),
+        { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const c = document.createElement('canvas');
+      c.width = bitmap.width;
+      c.height = bitmap.height;
+      const g = c.getContext('2d', { willReadFrequently: true });
+      g.drawImage(bitmap, 0, 0);
+      const rgba = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      bitmap.close();
+      pictures.push({ url, width: c.width, height: c.height, rgba });
       return pictures.length - 1;
     } catch (e) {
       return 'cannot decode the file';
@@ -335,7 +339,9 @@
   let playing = null;         // the source playing now
   let endWaiters = [];
   let idleTimer = 0;
-  const sounds = new Map();   // url -> { buffer (null: no sound), ready (promise) }
+  // url -> its decoded wave; null while it is fetched and decoded, or when it cannot be
+  // played: a cue then is silence, the game never waits for the network.
+  const sounds = new Map();
   // A running audio context keeps the browser's audio service busy even in silence: it is
   // suspended after this long without a cue and woken by the next one.
   const AUDIO_IDLE_MS = 3000;
@@ -370,21 +376,31 @@
     }
   }
 
-  function sound(url) {
-    let s = sounds.get(url);
-    if (!s) {
-      s = { buffer: null, loading: true };
-      s.ready = fetch(url)
-        .then((r) => (r.ok ? r.arrayBuffer() : null))
-        .then((data) => (data ? audio.decodeAudioData(data) : null))
-        .catch(() => null)
-        .then((buffer) => {
-          s.buffer = buffer;
-          s.loading = false;
-        });
-      sounds.set(url, s);
-    }
-    return s;
+  // Waves are decoded without the page's audio context, which the browser lets run only after
+  // a gesture: a decoded buffer plays in any context.
+  let decoder = null;
+
+  function loadSound(url) {
+    if (sounds.has(url)) return;
+    sounds.set(url, null);
+    fetch(url)
+      .then((r) => (r.ok ? r.arrayBuffer() : null))
+      .then((data) => {
+        if (!data) return null;
+        if (!decoder) decoder = new OfflineAudioContext(1, 1, 44100);
+        return decoder.decodeAudioData(data);
+      })
+      .then((buffer) => { if (buffer) sounds.set(url, buffer); })
+      .catch(() => {});  // a missing or broken wave is silence
+  }
+
+  // Every wave the game may cue (sounds.json), fetched and decoded in the background right
+  // after the pictures have been asked for.
+  function prefetchSounds() {
+    fetch('sounds.json')
+      .then((r) => (r.ok ? r.json() : []))
+      .then((urls) => urls.forEach(loadSound))
+      .catch(() => {});
   }
 
   function ended(source) {
@@ -405,6 +421,235 @@
     ended(source);
   }
 
+  // --- a hidden page holds the game ----------------------------------------------------------
+
+  // While the page is hidden the game is held as in a blocking pause: every wake-up of the game
+  // waits here until the page is shown again, so nothing moves, no tick is made up afterwards
+  // (the event loop raises an overdue tick once) and the game goes on where it stood. Its sound
+  // is held too.
+  let heldWakeUps = [];
+  let soundHeld = false;
+
+  function resume(wakeUp) {
+    if (over) return;  // a game that has ended or failed stays asleep
+    if (document.hidden) heldWakeUps.push(wakeUp);
+    else wakeUp();
+  }
+
+  // Resolves once the page is visible.
+  function shown() {
+    return new Promise((resolve) => resume(resolve));
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      if (audio && audio.state === 'running') {
+        soundHeld = true;
+        audio.suspend().catch(() => {});
+      }
+      return;
+    }
+    if (soundHeld && audio && !over) audio.resume().catch(() => {});
+    soundHeld = false;
+    const waiting = heldWakeUps;
+    heldWakeUps = [];
+    waiting.forEach((w) => w());
+  });
+
+  // --- gamepads --------------------------------------------------------------------------------
+
+  // Gamepads the browser knows (the standard mapping), read as the keyboard's keys with the
+  // desktop's mapping: the d-pad and the left stick hop, held they repeat like a held key
+  // (after 500 ms, then every 50 ms); A or Start answers the prompt; Back held with Start is a
+  // new game (Space), Back held with B ends the game (Esc). New game and quit take two buttons
+  // so that a slip of the thumb never costs a game. Pads come and go at any time; they are
+  // read once a frame while one is plugged in.
+  const PAD = { a: 0, b: 1, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
+  const PAD_REPEAT_DELAY_MS = 500;
+  const PAD_REPEAT_MS = 50;
+  const STICK_DEAD_ZONE = 16000 / 32767;  // how far the stick must lean to count
+  const pads = new Map();  // index -> { pressed: [bool], held: key, next: when it repeats }
+  let padFrame = 0;
+  let lastPoll = 0;
+
+  function stickDirection(x, y) {
+    if (Math.abs(x) < STICK_DEAD_ZONE && Math.abs(y) < STICK_DEAD_ZONE) return 0;
+    if (Math.abs(x) >= Math.abs(y)) return x > 0 ? VK.right : VK.left;
+    return y > 0 ? VK.down : VK.up;  // the stick's y grows downwards
+  }
+
+  function padDirection(down) {
+    if (down(PAD.up)) return VK.up;
+    if (down(PAD.down)) return VK.down;
+    if (down(PAD.left)) return VK.left;
+    if (down(PAD.right)) return VK.right;
+    return 0;
+  }
+
+  function readPad(pad, now) {
+    let state = pads.get(pad.index);
+    if (!state) {
+      state = { pressed: [], held: 0, next: 0 };
+      pads.set(pad.index, state);
+    }
+    const down = (b) => !!(pad.buttons[b] && pad.buttons[b].pressed);
+    const went = (b) => down(b) && !state.pressed[b];
+    // The pad's own time of its last change, when the browser gives one on our clock.
+    const at = pad.timestamp > 0 && pad.timestamp <= now ? pad.timestamp : now;
+    if (boxOpen) {
+      if (went(PAD.a) || went(PAD.start)) answerBox();
+    } else {
+      if (went(PAD.start) && down(PAD.back)) padPress(VK.space, at);
+      else if (went(PAD.b) && down(PAD.back)) padPress(VK.esc, at);
+      const direction = padDirection(down) || stickDirection(pad.axes[0] || 0, pad.axes[1] || 0);
+      if (direction !== state.held) {
+        state.held = direction;
+        state.next = at + PAD_REPEAT_DELAY_MS;
+        if (direction) padPress(direction, at);
+      }
+      for (; state.held && state.next <= now; state.next += PAD_REPEAT_MS) padPress(state.held, state.next);
+    }
+    state.pressed = pad.buttons.map((b) => !!(b && b.pressed));
+  }
+
+  function padPress(key, at) {
+    startSound();
+    push(key, 0, at);
+  }
+
+  function pollPads() {
+    padFrame = 0;
+    if (over) return;
+    const now = performance.now();
+    // No frames while the page was hidden: a held direction does not make up the repeats.
+    if (now - lastPoll > 250) for (const state of pads.values()) state.next = Math.max(state.next, now);
+    lastPoll = now;
+    const seen = new Set();
+    for (const pad of navigator.getGamepads ? Array.from(navigator.getGamepads()) : []) {
+      if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+      seen.add(pad.index);
+      readPad(pad, now);
+    }
+    for (const index of pads.keys()) if (!seen.has(index)) pads.delete(index);  // pulled out
+    if (seen.size) padFrame = requestAnimationFrame(pollPads);
+  }
+
+  function watchPads() {
+    if (!padFrame && !over) padFrame = requestAnimationFrame(pollPads);
+  }
+  window.addEventListener('gamepadconnected', watchPads);
+  window.addEventListener('gamepaddisconnected', watchPads);
+
+  // --- hints -----------------------------------------------------------------------------------
+
+  // The controls, shown below the field on the first visit only (keys on a desktop, swipes and
+  // taps on a touch screen) until the first hop; and, on a phone held upright, a line at the
+  // top saying to turn it (pondrun.css shows it while in portrait).
+  const HINT_SEEN = 'pondrun-hint-seen';
+  const touchScreen = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  let hintWanted = true;
+
+  function hintStored() {
+    try {
+      return window.localStorage.getItem(HINT_SEEN) === '1';
+    } catch (e) {
+      return false;  // no storage: the hint shows each visit
+    }
+  }
+
+  function showHint() {
+    hintWanted = !hintStored();
+    if (!hintWanted) return;
+    const hint = $('hint');
+    hint.textContent = touchScreen ? hint.dataset.touch : hint.dataset.keys;
+    hint.hidden = false;
+  }
+
+  // The first hop: the player has found the controls.
+  function hintSeen(key) {
+    if (!hintWanted || ![VK.left, VK.up, VK.right, VK.down].includes(key)) return;
+    hintWanted = false;
+    try {
+      window.localStorage.setItem(HINT_SEEN, '1');
+    } catch (e) { /* no storage */ }
+    setTimeout(() => {
+      $('hint').hidden = true;
+      fit();
+    }, 3000);
+  }
+
+  // --- offline play and install ----------------------------------------------------------------
+
+  // sw.js keeps every file of one build in one cache named by the build. A page keeps the build
+  // it started with; a new build, cached whole in the background, takes over at the start of the
+  // next visit, or at once while the start prompt is still unanswered, by reloading the page.
+  let begun = false;  // the start prompt has been answered: nothing interrupts the page now
+  let switching = false;
+
+  function takeNewBuild(worker) {
+    if (switching || begun || !navigator.serviceWorker.controller) return false;
+    switching = true;
+    navigator.serviceWorker.addEventListener('controllerchange', () => window.location.reload());
+    worker.postMessage('take-over');
+    return true;
+  }
+
+  // Registers the worker (which looks for a new build) and watches for a new build cached whole.
+  function offline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      const installed = (worker) => {
+        if (worker && worker.state === 'installed') takeNewBuild(worker);
+      };
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        if (worker) worker.addEventListener('statechange', () => installed(worker));
+      });
+      installed(registration.waiting);
+    }).catch((e) => console.warn('pondrun: no offline play (' + e.message + ')'));
+  }
+
+  // Resolves to true when a newer build, cached whole on an earlier visit, is about to take
+  // over (the page then reloads); it never waits for the network.
+  function newBuildWaiting() {
+    if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return Promise.resolve(false);
+    return navigator.serviceWorker.getRegistration()
+      .then((registration) => !!(registration && registration.waiting && takeNewBuild(registration.waiting)))
+      .catch(() => false);
+  }
+
+  // --- when the game cannot load ---------------------------------------------------------------
+
+  // One clear sentence in place of the loading text.
+  const CANNOT_LOAD = {
+    file: 'Pondrun bir web sunucusundan açılmalıdır, dosyadan açılamaz: örneğin oyunun ' +
+      'klasöründe ./run web komutunu çalıştırın ve yazdığı adresi açın.',
+    network: (file) => file + ' indirilemedi: bağlantınızı denetleyip sayfayı yenileyin.',
+    status: (file, status) => file + ' sunucuda ' + (status === 404 ? 'bulunamadı' : 'alınamadı') +
+      ' (HTTP ' + status + '): oyun eksik yüklenmiş, sayfanın sahibine bildirin.',
+    broken: (file) => file + ' bozuk, oyun açılamıyor: sayfayı yenileyin.',
+  };
+
+  // The game's WebAssembly, fetched and compiled by the page so that each failure is told apart.
+  async function instantiateGame(imports) {
+    const file = 'pondrun.wasm';
+    let response;
+    try {
+      response = await fetch(file, { credentials: 'same-origin' });
+    } catch (e) {
+      throw new Error(CANNOT_LOAD.network(file));
+    }
+    if (!response.ok) throw new Error(CANNOT_LOAD.status(file, response.status));
+    try {
+      if (WebAssembly.instantiateStreaming && /wasm/.test(response.headers.get('Content-Type'))) {
+        return await WebAssembly.instantiateStreaming(response, imports);
+      }
+      return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    } catch (e) {
+      throw new Error(e instanceof TypeError ? CANNOT_LOAD.network(file) : CANNOT_LOAD.broken(file));
+    }
+  }
+
   // --- the page's start ---------------------------------------------------------------------
 
   function start() {
@@ -412,18 +657,37 @@
       showPanel('unsupported');
       return;
     }
+    if (window.location.protocol === 'file:') {
+      window.Pondrun.fatal(CANNOT_LOAD.file);
+      return;
+    }
     fit();
     prefetchPictures();
     window.addEventListener('error', (e) => window.Pondrun.fatal(String(e.message || e)));
+    let cannotLoad = false;
     window.Module = {
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      onAbort: (what) => window.Pondrun.fatal('The game stopped: ' + what),
+      onAbort: (what) => { if (!cannotLoad) window.Pondrun.fatal('The game stopped: ' + what); },
+      instantiateWasm(imports, done) {
+        instantiateGame(imports).then((r) => done(r.instance, r.module), (e) => {
+          cannotLoad = true;
+          window.Pondrun.fatal(e.message);
+        });
+        return {};
+      },
     };
-    const script = document.createElement('script');
-    script.src = 'pondrun.js';
-    script.onerror = () => window.Pondrun.fatal('Cannot load pondrun.js');
-    document.body.appendChild(script);
+    // A returning visitor whose next build is cached whole gets it before the game starts.
+    const loadGame = () => {
+      const script = document.createElement('script');
+      script.src = 'pondrun.js';
+      script.onerror = () => window.Pondrun.fatal(CANNOT_LOAD.network('pondrun.js'));
+      document.body.appendChild(script);
+    };
+    newBuildWaiting().then((reloading) => {
+      if (reloading) return;
+      loadGame();
+    });
   }
 
   // --- what the game calls ------------------------------------------------------------------
@@ -432,41 +696,52 @@
     wait(delayMs, wakeUp) {
       if (over) return;  // a game that has ended or failed stays asleep
       if (keys.length) {
-        wakeUp();
+        resume(wakeUp);
         return;
       }
       let timer = 0;
       wakeGame = () => {
         clearTimeout(timer);
         wakeGame = null;
-        wakeUp();
+        resume(wakeUp);
       };
       if (delayMs >= 0) timer = setTimeout(wakeGame, Math.ceil(delayMs));
     },
+    sleep(ms, wakeUp) {
+      setTimeout(() => resume(wakeUp), ms);
+    },
     takeKey() {
-      return keys.length ? keys.shift() : -1;
+      return keys.length ? keys.shift() : null;
     },
 
-    frameBegin() {
-      frame = [];
+    frame(field, cover) {
+      fieldImage.getContext('2d').putImageData(field, 0, 0);
+      covered = !!cover;
+      if (cover) coverImage.getContext('2d').putImageData(cover, 0, 0);
+      nextRuns = [];
     },
-    fill(x, y, w, h, rgb) {
-      frame.push([0, x, y, w, h, rgb]);
-    },
-    image(id, x, y, w, h) {
-      frame.push([1, id, x, y, w, h]);
-    },
-    text(x, y, w, h, caption, family, points, bold, rgb) {
-      frame.push([2, x, y, w, h, caption, family, points, bold, rgb]);
+    textRun(run) {
+      nextRuns.push(run);
     },
     frameEnd() {
-      shownFrame = frame;
-      paint(shownFrame);
+      runs = nextRuns;
+      if (!placement) fit();
+      paint();
+    },
+    measureText(family, size, bold, text) {
+      measurer.font = font(family, size, bold);
+      return measurer.measureText(text).width;
+    },
+    lineHeight(family, size, bold) {
+      measurer.font = font(family, size, bold);
+      const m = measurer.measureText('Hg');
+      return m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
     },
     showWindow() {
       $('loading').hidden = true;
       stage.hidden = false;
-      $('hint').hidden = false;
+      document.body.classList.add('playing');
+      showHint();
       fit();
     },
 
@@ -476,7 +751,10 @@
       $('box').hidden = false;
       boxOpen = true;
       $('box-ok').focus({ preventScroll: true });
-      if (!performance.getEntriesByName('pondrun-prompt').length) performance.mark('pondrun-prompt');
+      if (!performance.getEntriesByName('pondrun-prompt').length) {
+        performance.mark('pondrun-prompt');
+        setTimeout(offline, 500);  // the offline keeper and its downloads once the game is up
+      }
     },
     boxAnswered() {
       return !boxOpen;
@@ -484,49 +762,42 @@
 
     async loadPicture(url) {
       const result = await picture(url);
+      if (document.hidden) await shown();
       if (typeof result === 'number') return result;
       pictureError = result;
       return -1;
     },
     pictureWidth: (id) => pictures[id].width,
     pictureHeight: (id) => pictures[id].height,
+    picturePixels: (id) => pictures[id].rgba,
     pictureError: () => pictureError,
 
     play(url) {
       stopSound();  // a new cue ends the old one, even when the new one cannot be played
       if (!audio || !audioAllowed) return 0;  // no gesture yet, or no audio
-      const s = sound(url);
-      if (s.loading) return -1;
-      if (!s.buffer) return 0;
-      if (audio.state === 'suspended') audio.resume().catch(() => {});  // idle until now
+      const buffer = sounds.get(url);
+      if (!buffer) {  // not fetched yet: this cue is skipped
+        loadSound(url);
+        return 0;
+      }
+      if (audio.state === 'suspended' && !document.hidden) audio.resume().catch(() => {});  // idle until now
       const source = audio.createBufferSource();
-      source.buffer = s.buffer;
+      source.buffer = buffer;
       source.connect(audio.destination);
       source.onended = () => ended(source);
       playing = source;
       source.start();
       return 1;
     },
-    soundReady(url) {
-      return audio ? sound(url).ready : Promise.resolve();
-    },
     soundEnd(wakeUp) {
-      if (playing && !over) endWaiters.push(wakeUp);
-      else wakeUp();
+      if (playing && !over) endWaiters.push(() => resume(wakeUp));
+      else resume(wakeUp);
     },
 
-    // The frame on the canvas as data, in field pixels, for tests and for looking into the
-    // page: fills, pictures (by file, with their size) and texts.
+    // What the canvas shows, as the game composed it, for looking into the page: the sprites
+    // (by file, in field pixels) and the text runs.
     scene() {
-      return shownFrame.map((c) => {
-        if (c[0] === 0) return { kind: 'fill', x: c[1], y: c[2], w: c[3], h: c[4], rgb: c[5] };
-        if (c[0] === 1) {
-          const p = pictures[c[1]];
-          return { kind: 'picture', file: p.url.replace(/^.*\//, ''), x: c[2], y: c[3],
-            w: c[4] > 0 ? c[4] : p.width, h: c[5] > 0 ? c[5] : p.height };
-        }
-        return { kind: 'text', x: c[1], y: c[2], w: c[3], h: c[4], text: c[5] };
-      });
+      return window.Module && Module._pondrun_scene ? JSON.parse(UTF8ToString(Module._pondrun_scene())) : [];
     },
 
     fatal(message) {

@@ -1,0 +1,182 @@
+// Golden frames: game states composed on the headless backend with the real pictures, compared
+// pixel for pixel with checked-in pictures, and their text runs with checked-in lists.
+//
+// After a deliberate change of the art or the drawing, write them anew with
+//   PONDRUN_UPDATE_GOLDEN=1 build/test/bin/golden_frames_test
+// and look at the pictures before committing them.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/sdl/sdl_pictures.h"
+#include "shell/frmPondrun.h"
+
+namespace pondrun {
+namespace {
+
+constexpr int kW = Composer::kWidth, kH = Composer::kHeight;
+const std::string kGolden = PONDRUN_GOLDEN_DIR;
+
+bool updating() {
+  const char* v = std::getenv("PONDRUN_UPDATE_GOLDEN");
+  return v && *v && std::string(v) != "0";
+}
+
+// 0xAARRGGBB words are B, G, R, A bytes in memory on the machines we build for.
+void write_png(const std::string& file, const std::vector<uint32_t>& argb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kW;
+  image.height = kH;
+  image.format = PNG_FORMAT_BGRA;
+  ASSERT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, argb.data(), 0, nullptr))
+      << file << ": " << image.message;
+}
+
+std::vector<uint32_t> read_png(const std::string& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<uint32_t> argb(static_cast<size_t>(image.width) * image.height);
+  if (image.width != kW || image.height != kH ||
+      !png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return {};
+  }
+  return argb;
+}
+
+std::string describe(const std::vector<TextRun>& runs, const Playfield& field) {
+  std::ostringstream out;
+  for (const TextRun& r : runs) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s label %d at %.1f,%.1f in %d,%d-%d,%d %s %dpt%s #%02x%02x%02x width %.1f fitted %.1f",
+                  field.at(r.element).name.c_str(), r.label, r.x, r.y, r.box.x0, r.box.y0,
+                  r.box.x1, r.box.y1, r.font.family.c_str(), r.font.points, r.font.bold ? " bold" : "",
+                  r.colour.r, r.colour.g, r.colour.b, r.width, r.fitted);
+    out << line << " \"" << r.text << "\"\n";
+  }
+  return out.str();
+}
+
+// A game on the headless backend with the real pictures from the build's program folder.
+class GoldenFrames : public ::testing::Test {
+ protected:
+  GoldenFrames() : hb(PONDRUN_RUNTIME_DIR) {
+    hb.decode = [](const std::string& path) { return surface_pixels(decode_picture(path).get()); };
+    game = std::make_unique<frmPondrun>(hb);
+  }
+  // The load event, with the start prompt answered after a moment.
+  void Start() {
+    hb.answer_prompt(100);
+    ASSERT_TRUE(game->Start());
+  }
+  void StopTimers() {
+    for (Timer* t : {&game->collisionTimer, &game->gameTimer, &game->roadTimer,
+                     &game->riverTimer, &game->snakeTimer, &game->scoreTimer}) {
+      t->Enabled(false);
+    }
+  }
+  // Composes the field as it stands and compares it with the golden picture and text runs.
+  void Expect(const std::string& name) {
+    hb.present(game->field);
+    const Composer& c = hb.composer();
+    const std::string picture = kGolden + "/" + name + ".png";
+    const std::string runs = kGolden + "/" + name + ".runs.txt";
+    const std::string described = describe(c.runs(), game->field);
+    if (updating()) {
+      write_png(picture, c.frame());
+      std::ofstream(runs) << described;
+      return;
+    }
+    const std::vector<uint32_t> expected = read_png(picture);
+    ASSERT_EQ(expected.size(), c.frame().size()) << "cannot read " << picture;
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i] != c.frame()[i]) {
+        if (first < 0) first = static_cast<int>(i);
+        ++differ;
+      }
+    }
+    EXPECT_EQ(differ, 0) << name << ": first at (" << first % kW << "," << first / kW << ")";
+    std::ifstream in(runs);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(described, golden.str()) << name;
+  }
+  Sprite Frog() { return game->imgFrog(game->intFrog); }
+
+  HeadlessBackend hb;
+  std::unique_ptr<frmPondrun> game;
+};
+
+TEST_F(GoldenFrames, TheStartPromptWithTheSplashBandOverTheRiver) {
+  bool seen = false;
+  hb.on_prompt = [&] {
+    if (seen) return;
+    seen = true;
+    Expect("prompt");
+  };
+  Start();
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(GoldenFrames, TheFirstFrameOfAGame) {
+  Start();
+  Expect("start");
+}
+
+TEST_F(GoldenFrames, AFrogRidingALogIsDrawnOverIt) {
+  Start();
+  StopTimers();
+  // The first shown log of the lowest river lane, the frog on its left part.
+  Sprite log = game->imgLog(0);
+  for (int i = 0; i < game->imgLog.size(); ++i) {
+    Sprite l = game->imgLog(i);
+    if (l.Visible() && l.Top() == 2760 && l.Left() > 600 && l.Left() < 6000) log = l;
+  }
+  ASSERT_EQ(log.Top(), 2760);
+  Frog().Top(2760);
+  Frog().Left(log.Left() + 300);
+  Expect("riding");
+}
+
+TEST_F(GoldenFrames, ACarIsDrawnOverTheFrogItHits) {
+  Start();
+  StopTimers();
+  Sprite car = game->imgCar(1);
+  ASSERT_TRUE(car.Visible());
+  Frog().Top(car.Top());
+  Frog().Left(car.Left() + 150);
+  Expect("run-over");
+}
+
+TEST_F(GoldenFrames, ATenDigitScoreIsNarrowedIntoItsLabel) {
+  Start();
+  StopTimers();
+  game->lngScore = 2147483600;
+  game->scoreTimer_Timer();
+  Expect("ten-digits");
+  const Composer& c = hb.composer();
+  bool narrowed = false;
+  for (const TextRun& r : c.runs()) {
+    if (r.text == " 2147483600") {
+      narrowed = r.narrowed();
+      EXPECT_FLOAT_EQ(r.fitted, static_cast<float>(r.box.x1 - r.box.x0));
+    }
+  }
+  EXPECT_TRUE(narrowed);
+}
+
+}  // namespace
+}  // namespace pondrun

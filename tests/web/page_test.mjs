@@ -1,0 +1,537 @@
+// The page around the game in a real browser: keys timed on arrival, a hidden page, offline
+// play and install, a new build, a slow network, load failures, gamepads, phones, and
+// ./run web's port. Debian's headless Chromium driven by playwright-core, as web_test.mjs.
+//
+//   node --test tests/web/       (after ./run web or the web step of ./run test has built it)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {
+  chromium, REPO, WEB_DIR, START, serve, launch, openGame, scene, frog, lives, score, waitScene, toMiddleStrip,
+} from './lib.mjs';
+
+const DESKTOP = { width: 1280, height: 1000 };
+
+let browser;
+let server;
+before(async () => {
+  assert.ok(fs.existsSync(path.join(WEB_DIR, 'index.html')), `no web build in ${WEB_DIR}`);
+  browser = await launch();
+  server = await serve(WEB_DIR);
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// Answers the start prompt with Enter and waits for the new game.
+async function newGame(page) {
+  await page.waitForSelector('#box:not([hidden])');
+  await page.keyboard.press('Enter');
+  return waitScene(page, (s) => frog(s)?.y === START.y && lives(s) === 3 && s, 'a new game');
+}
+
+// Records, for every frame the page puts on the canvas, when (performance.now()) and where the
+// frog in play stood: window.frogFrames = [[t, x, y], ...].
+function recordFrogFrames(page) {
+  return page.evaluate(() => {
+    window.frogFrames = [];
+    const frameEnd = window.Pondrun.frameEnd;
+    window.Pondrun.frameEnd = () => {
+      frameEnd();
+      const f = window.Pondrun.scene().find((c) => c.kind === 'picture' && /^frog([UDLR][12]|_seated)\.gif$/.test(c.file));
+      if (f) window.frogFrames.push([performance.now(), f.x, f.y]);
+    };
+  });
+}
+
+// A copy of the web folder, removed by the returned function.
+function copyOfBuild() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pondrun-web-'));
+  fs.cpSync(WEB_DIR, dir, { recursive: true });
+  return { dir, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
+}
+
+// Waits until the page's offline keeper is active and has cached its build; returns the
+// names of the page's caches.
+function cachedBuild(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    while (registration.active.state !== 'activated') await new Promise((r) => setTimeout(r, 20));
+    return caches.keys();
+  });
+}
+
+test('keys pressed during a death spin keep their spacing: the hops after it come as far apart', async () => {
+  const page = await openGame(browser, server.url, { viewport: DESKTOP });
+  await newGame(page);
+  await toMiddleStrip(page);
+  await recordFrogFrames(page);
+  await page.keyboard.press('ArrowUp');  // into open water: about 2 s of spin, the game blocked
+  // Half a second into the spin, left, right, left, right, each 18 ms after the one before,
+  // each stamped by the browser as it arrives.
+  const pressed = await page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const keys = [[37, 'ArrowLeft'], [39, 'ArrowRight'], [37, 'ArrowLeft'], [39, 'ArrowRight']];
+    window.addEventListener('keydown', (e) => times.push(e.timeStamp), true);
+    const next = (i) => {
+      if (i === keys.length) {
+        resolve(times);
+        return;
+      }
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: keys[i][1], code: keys[i][1], keyCode: keys[i][0] }));
+      setTimeout(() => next(i + 1), 18);
+    };
+    setTimeout(() => next(0), 500);
+  }));
+  await waitScene(page, (s) => lives(s) === 2 && frog(s)?.y === START.y, 'the next frog', 6000);
+  await page.waitForTimeout(500);  // its four hops made
+  // The frames after the spin, on the start row: where the frog stood, one entry per change
+  // (the new frog may be drawn on its square before the first waiting key hops it away).
+  const frames = await page.evaluate(() => window.frogFrames);
+  const spinEnd = frames.findLastIndex(([, , y]) => y !== START.y);
+  const hops = [];
+  for (const f of frames.slice(spinEnd + 1)) {
+    if (!hops.length || hops.at(-1)[1] !== f[1]) hops.push(f);
+  }
+  if (hops[0]?.[1] === START.x) hops.shift();
+  assert.deepEqual(hops.map(([, x]) => x), [START.x - 40, START.x, START.x - 40, START.x],
+    'each hop on a frame of its own, not one instant chain');
+  for (let i = 1; i < hops.length; i++) {
+    const gap = hops[i][0] - hops[i - 1][0];
+    const asPressed = pressed[i] - pressed[i - 1];
+    assert.ok(gap >= asPressed * 0.5 && gap <= asPressed + 30,
+      `hop ${i + 1} came ${gap.toFixed(1)} ms after the one before; pressed ${asPressed.toFixed(1)} ms after`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a hidden page holds the game: nothing moves for 5 s, then it goes on where it stood', async () => {
+  const page = await openGame(browser, server.url, { viewport: DESKTOP });
+  await newGame(page);
+  await page.evaluate(() => {
+    window.framesDrawn = 0;
+    const frameEnd = window.Pondrun.frameEnd;
+    window.Pondrun.frameEnd = () => {
+      frameEnd();
+      window.framesDrawn++;
+    };
+  });
+  // Headless Chromium keeps every page visible: the page is told it is hidden as a browser
+  // tells it when its tab goes to the background.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForTimeout(200);  // a wake-up on its way when the page went hidden
+  const held = await scene(page);
+  const drawn = await page.evaluate(() => window.framesDrawn);
+  await page.waitForTimeout(5000);
+  assert.equal(await page.evaluate(() => window.framesDrawn), drawn, 'no frame drawn while hidden');
+  assert.deepEqual(await scene(page), held, 'nothing moved');
+
+  await setHidden(false);
+  const goesOn = await waitScene(page, (s) => JSON.stringify(s) !== JSON.stringify(held) && s, 'the game to go on', 1000);
+  // Where it stood: every car, log and the snake a tick or two further, not 5 s of ticks.
+  const moved = held.flatMap((c, i) => (c.kind === 'picture' && goesOn[i]?.file === c.file ? [Math.abs(goesOn[i].x - c.x)] : []));
+  assert.ok(moved.length > 20, `${moved.length} pictures compared`);
+  assert.ok(Math.max(...moved) <= 20, `moved by up to ${Math.max(...moved)} px`);
+  assert.deepEqual(frog(goesOn), frog(held));
+  assert.equal(lives(goesOn), 3);
+  await page.waitForTimeout(500);
+  assert.ok(await page.evaluate(() => window.framesDrawn) > drawn + 5, 'the game runs again');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the page can be installed: its manifest names the game, with 192 and 512 px icons, and Chromium agrees', async () => {
+  const page = await openGame(browser, server.url, { viewport: DESKTOP });
+  await page.waitForSelector('#box:not([hidden])');
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const m = await (await fetch(link.href)).json();
+    for (const icon of m.icons) {
+      const bitmap = await createImageBitmap(await (await fetch(new URL(icon.src, link.href))).blob());
+      icon.decoded = bitmap.width + 'x' + bitmap.height;
+    }
+    return m;
+  });
+  assert.equal(manifest.name, 'ZELTANA - PONDRUN');
+  assert.equal(manifest.short_name, 'Pondrun');
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.orientation, 'landscape');
+  assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+  assert.equal(manifest.start_url, './');
+  assert.deepEqual(manifest.icons.map((i) => [i.sizes, i.decoded, i.type]),
+    [['192x192', '192x192', 'image/png'], ['512x512', '512x512', 'image/png']]);
+  await page.close();
+
+  // Chromium's own verdict, in a profile of its own (it never installs from a private one);
+  // the same page with a manifest that lacks its icons shows that the verdict can say no.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pondrun-profile-'));
+  const context = await chromium.launchPersistentContext(profile,
+    { executablePath: process.env.PONDRUN_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
+  try {
+    const verdict = async (edit) => {
+      const p = await context.newPage();
+      await p.route('**/pondrun.webmanifest', async (route) => {
+        const r = await route.fetch();
+        route.fulfill({ response: r, body: JSON.stringify(edit(await r.json())) });
+      });
+      await p.goto(server.url);
+      await p.waitForSelector('#box:not([hidden])');
+      const cdp = await context.newCDPSession(p);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      await p.close();
+      return installabilityErrors.map((e) => e.errorId);
+    };
+    assert.deepEqual(await verdict((m) => m), [], 'installable as built');
+    assert.ok((await verdict((m) => ({ ...m, icons: [] }))).length > 0, 'not installable without icons');
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('after the first visit the game plays offline', async () => {
+  const context = await browser.newContext({ viewport: DESKTOP });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForSelector('#box:not([hidden])');
+  const names = await cachedBuild(page);
+  assert.equal(names.length, 1);
+  assert.match(names[0], /^pondrun-[0-9a-f]{16}$/);
+
+  await context.setOffline(true);
+  await page.reload();
+  await newGame(page);
+  await page.keyboard.press('ArrowLeft');
+  await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'a hop to the left, offline');
+  await context.close();
+});
+
+// When a new build is served: with the start prompt still unanswered it takes over at once;
+// with a game under way that game goes on, and the next visit starts the new build.
+const NEW_BUILD = [
+  { what: 'while the prompt waits', play: false },
+  { what: 'while a game is under way', play: true },
+];
+
+for (const when of NEW_BUILD) {
+  test(`a new build served ${when.what} replaces the cached one whole, never a mix of the two`, async () => {
+    const build = copyOfBuild();
+    const own = await serve(build.dir);
+    const context = await browser.newContext({ viewport: DESKTOP });
+    try {
+      const page = await context.newPage();
+      // Each page as it is shown: its title (from index.html) and the build its page.js says.
+      await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+        const shown = JSON.parse(sessionStorage.getItem('shown') || '[]');
+        shown.push(document.title + ' / ' + (window.pondrunBuild || 'old'));
+        sessionStorage.setItem('shown', JSON.stringify(shown));
+      }));
+      await page.goto(own.url);
+      await page.waitForSelector('#box:not([hidden])');
+      const [old] = await cachedBuild(page);
+
+      // A new build on the server: its page and its script both changed, its worker named anew.
+      const file = (name) => path.join(build.dir, name);
+      fs.writeFileSync(file('index.html'), fs.readFileSync(file('index.html'), 'utf8').replace(/<title>.*<\/title>/, '<title>NEW BUILD</title>'));
+      fs.writeFileSync(file('page.js'), "window.pondrunBuild = 'new';\n" + fs.readFileSync(file('page.js'), 'utf8'));
+      const named = spawnSync('cmake', [`-DDIR=${build.dir}`, '-P', path.join(REPO, 'src/platform/web/service_worker.cmake')]);
+      assert.equal(named.status, 0, String(named.stderr));
+
+      // The next visit starts the cached build, which looks for a new one once its prompt shows.
+      await page.reload();
+      if (when.play) {
+        await newGame(page);
+        // The new build, cached whole meanwhile, waits for the next visit.
+        await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null, { timeout: 20000 });
+        await page.keyboard.press('ArrowLeft');
+        await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'the game under way goes on');
+        assert.equal(await page.title(), 'ZELTANA - PONDRUN');
+        await page.reload();
+      }
+      await page.waitForFunction(() => document.title === 'NEW BUILD' && window.pondrunBuild === 'new' &&
+        !document.getElementById('box').hidden, null, { timeout: 20000 });
+      const names = await cachedBuild(page);
+      assert.equal(names.length, 1, 'one build cached: ' + names.join(', '));
+      assert.notEqual(names[0], old);
+      const shown = await page.evaluate(() => JSON.parse(sessionStorage.getItem('shown')));
+      assert.ok(shown.every((p) => p === 'ZELTANA - PONDRUN / old' || p === 'NEW BUILD / new'), 'pages shown: ' + shown.join(', '));
+      assert.equal(shown.at(-1), 'NEW BUILD / new');
+      await newGame(page);
+      await page.keyboard.press('ArrowLeft');
+      await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'the new build plays');
+      // Offline now, the new build is what the cache holds.
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForSelector('#box:not([hidden])');
+      assert.equal(await page.title(), 'NEW BUILD');
+      assert.equal(await page.evaluate(() => window.pondrunBuild), 'new');
+    } finally {
+      await context.close();
+      own.stop();
+      build.remove();
+    }
+  });
+}
+
+test('on a slow network the first hop is on screen within 100 ms of its key, its wave still on the way', async () => {
+  const context = await browser.newContext({ viewport: DESKTOP });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  const network = await context.newCDPSession(page);
+  await network.send('Network.enable');
+  await network.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 400, downloadThroughput: 1.5e6 / 8, uploadThroughput: 750e3 / 8 });
+  // The waves come 10 s late, long after the first hop.
+  const wavesAnswered = [];
+  await context.route('**/*.wav', (route) => setTimeout(() => {
+    wavesAnswered.push(route.request().url());
+    route.continue().catch(() => {});
+  }, 10000));
+  const pictures = JSON.parse(fs.readFileSync(path.join(WEB_DIR, 'pictures.json'), 'utf8')).length;
+  let picturesIn = 0;
+  page.on('requestfinished', (r) => { if (/\.(gif|bmp)$/.test(r.url())) picturesIn++; });
+  await page.addInitScript(() => {
+    window.addEventListener('keydown', (e) => { if (e.keyCode === 37) window.keyAt = e.timeStamp; }, true);
+  });
+  await page.goto(server.url, { timeout: 30000 });
+  await newGame(page);
+  await waitScene(page, () => picturesIn >= pictures, 'every picture fetched', 30000);
+  await page.waitForTimeout(300);  // and decoded
+  await page.evaluate(() => {
+    const frameEnd = window.Pondrun.frameEnd;
+    window.Pondrun.frameEnd = () => {
+      frameEnd();
+      const f = window.Pondrun.scene().find((c) => c.kind === 'picture' && /^frog[UDLR][12]\.gif$/.test(c.file));
+      if (f && f.x === 240 && !window.hopShown) {
+        requestAnimationFrame(() => { window.hopShown = performance.now(); });
+      }
+    };
+  });
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => window.hopShown, null, { timeout: 5000 });
+  const late = await page.evaluate(() => window.hopShown - window.keyAt);
+  assert.ok(late <= 100, `the hop was on screen ${late.toFixed(0)} ms after its key`);
+  assert.deepEqual(wavesAnswered, [], 'no wave had arrived yet');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+const CANNOT_LOAD = [
+  {
+    what: 'pondrun.wasm blocked (a network error)',
+    block: (route) => route.abort('failed'),
+    says: 'pondrun.wasm indirilemedi: bağlantınızı denetleyip sayfayı yenileyin.',
+  },
+  {
+    what: 'pondrun.wasm missing on the server (HTTP 404)',
+    block: (route) => route.fulfill({ status: 404, contentType: 'text/plain', body: 'not found' }),
+    says: 'pondrun.wasm sunucuda bulunamadı (HTTP 404): oyun eksik yüklenmiş, sayfanın sahibine bildirin.',
+  },
+  {
+    what: 'the page opened from disk (file://)',
+    url: () => 'file://' + path.join(WEB_DIR, 'index.html'),
+    says: 'Pondrun bir web sunucusundan açılmalıdır, dosyadan açılamaz: örneğin oyunun klasöründe ' +
+      './run web komutunu çalıştırın ve yazdığı adresi açın.',
+  },
+];
+
+for (const c of CANNOT_LOAD) {
+  test(`${c.what}: one sentence in place of the loading text`, async () => {
+    const page = await browser.newPage({ viewport: DESKTOP });
+    if (c.block) await page.route('**/pondrun.wasm', c.block);
+    await page.goto(c.url ? c.url() : server.url);
+    await page.waitForSelector('#fatal:not([hidden])');
+    assert.equal(await page.textContent('#fatal-text'), c.says);
+    assert.equal(await page.isVisible('#loading'), false, 'the loading text is gone');
+    assert.equal(await page.isVisible('#field'), false);
+    await page.close();
+  });
+}
+
+// A gamepad the test holds: navigator.getGamepads gives it, window.pad(button, down) and
+// window.stick(x, y) move it.
+function stubGamepad(page) {
+  return page.addInitScript(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { index: 0, id: 'a test pad', connected: true, mapping: 'standard', timestamp: 0, buttons, axes: [0, 0, 0, 0] };
+    navigator.getGamepads = () => [pad, null, null, null];
+    window.pad = (button, down) => {
+      buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+      pad.timestamp = performance.now();
+    };
+    window.stick = (x, y) => {
+      pad.axes = [x, y, 0, 0];
+      pad.timestamp = performance.now();
+    };
+    window.addEventListener('load', () => window.dispatchEvent(new Event('gamepadconnected')));
+  });
+}
+
+test('a gamepad answers the prompt, hops, repeats a held direction, starts a new game and ends it', async () => {
+  const A = 0, B = 1, BACK = 8, START_BUTTON = 9, LEFT = 14;
+  const page = await openGame(browser, server.url, { viewport: DESKTOP, before: stubGamepad });
+  await page.waitForSelector('#box:not([hidden])');
+  const tap = async (button) => {
+    await page.evaluate((b) => window.pad(b, true), button);
+    await page.waitForTimeout(60);
+    await page.evaluate((b) => window.pad(b, false), button);
+    await page.waitForTimeout(60);
+  };
+  await tap(A);
+  await page.waitForSelector('#box', { state: 'hidden' });
+  await waitScene(page, (s) => frog(s)?.y === START.y && lives(s) === 3, 'a new game');
+
+  await tap(LEFT);  // the d-pad: one hop
+  await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'a hop to the left');
+  // The stick held to the right: one hop at once, the next after half a second, then one
+  // every 50 ms, as a held key repeats.
+  await recordFrogFrames(page);
+  await page.evaluate(() => window.stick(1, 0.1));
+  await page.waitForTimeout(750);
+  await page.evaluate(() => window.stick(0, 0));
+  await page.waitForTimeout(200);
+  const hops = (await page.evaluate(() => window.frogFrames))
+    .filter((f, i, all) => f[1] !== (i ? all[i - 1][1] : START.x - 40));
+  assert.ok(hops.length >= 3, `${hops.length} hops while the stick was held`);
+  assert.deepEqual(hops.slice(0, 3).map(([, x]) => x), [START.x, START.x + 40, START.x + 80]);
+  const gaps = hops.slice(1).map((h, i) => h[0] - hops[i][0]);
+  assert.ok(gaps[0] >= 450 && gaps[0] <= 650, `the first repeat ${gaps[0].toFixed(0)} ms after the hop`);
+  for (const gap of gaps.slice(1)) assert.ok(gap <= 150, `a later repeat ${gap.toFixed(0)} ms after the one before`);
+
+  // Back held with Start: a new game (the score back to 0); with B: the end.
+  await page.evaluate((b) => window.pad(b, true), BACK);
+  await tap(START_BUTTON);
+  await waitScene(page, (s) => score(s) === '0' && frog(s)?.x === START.x, 'a new game, the score at 0');
+  await tap(B);
+  await page.waitForSelector('#ended:not([hidden])');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+const SCREENS = [
+  {
+    what: 'a phone held upright',
+    context: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+    turn: true,
+    hint: 'Kaydırın: o yöne zıplar · Dokunun: soruyu yanıtlar',
+  },
+  {
+    what: 'a phone held sideways',
+    context: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+    turn: false,
+    hint: 'Kaydırın: o yöne zıplar · Dokunun: soruyu yanıtlar',
+  },
+  {
+    what: 'a desktop',
+    context: { viewport: { width: 1366, height: 768 } },
+    turn: false,
+    hint: 'Oklar: zıpla · Boşluk: yeni oyun · Q, Esc: oyunu bitir',
+  },
+];
+
+for (const screen of SCREENS) {
+  test(`${screen.what}: the prompt within the field, the controls hinted on the first visit only, out of its way`, async () => {
+    const context = await browser.newContext(screen.context);
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForSelector('#box:not([hidden])');
+    const rect = (id) => page.evaluate((i) => {
+      const r = document.getElementById(i).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    }, id);
+    const field = await rect('field');
+    const box = await rect('box');
+    assert.ok(box.left >= field.left && box.right <= field.right && box.top >= field.top && box.bottom <= field.bottom,
+      `the prompt ${JSON.stringify(box)} within the field ${JSON.stringify(field)}`);
+    const apart = (a, b) => a.bottom <= b.top || b.bottom <= a.top || a.right <= b.left || b.right <= a.left;
+    assert.equal(await page.isVisible('#turn'), screen.turn, 'the hint to turn the phone');
+    if (screen.turn) assert.ok(apart(await rect('turn'), field), 'the hint to turn the phone is off the field');
+    assert.equal(await page.textContent('#hint'), screen.hint);
+    assert.ok(await page.isVisible('#hint'));
+    assert.ok(apart(await rect('hint'), field), 'the controls hint is off the field');
+
+    // The first hop: the hint has done its work, and does not come back.
+    await page.keyboard.press('Enter');
+    await waitScene(page, (s) => frog(s)?.y === START.y && lives(s) === 3, 'a new game');
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForSelector('#hint', { state: 'hidden', timeout: 6000 });
+    await page.reload();
+    await page.waitForSelector('#box:not([hidden])');
+    assert.equal(await page.isVisible('#hint'), false, 'no hint on the next visit');
+    await context.close();
+  });
+}
+
+// Runs a command until a line matches `until` or it ends; resolves to { lines, code, stop }.
+function runUntil(command, args, env, until, ms) {
+  const child = spawn(command, args, { cwd: REPO, env, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  const stop = () => { try { process.kill(-child.pid); } catch { /* ended already */ } };
+  const lines = [];
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      stop();
+      reject(new Error('timed out; it said: ' + lines.join(' | ')));
+    }, ms);
+    let rest = '';
+    const read = (data) => {
+      rest += data;
+      const parts = rest.split('\n');
+      rest = parts.pop();
+      lines.push(...parts);
+      if (parts.some((l) => until.test(l))) {
+        clearTimeout(timer);
+        resolve({ lines, code: null, stop });
+      }
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      if (rest) lines.push(rest);
+      resolve({ lines, code, stop });
+    });
+  });
+}
+
+test('./run web with port 8080 taken serves on the next free port and says so', async () => {
+  // Port 8080 taken: by this test, or by something else already.
+  const blocker = http.createServer();
+  await new Promise((resolve) => {
+    blocker.once('error', resolve);
+    blocker.listen(8080, '127.0.0.1', resolve);
+  });
+  const env = { ...process.env };
+  delete env.PONDRUN_WEB_PORT;
+  delete env.PONDRUN_WEB_HOST;
+  const run = await runUntil(path.join(REPO, 'run'), ['web'], env, /Ctrl\+C/, 600000);
+  try {
+    const last = run.lines.at(-1);
+    const port = Number(last.match(/^Pondrun: http:\/\/127\.0\.0\.1:(\d+)\/ \(open it in a browser; Ctrl\+C stops the server\)$/)?.[1]);
+    assert.ok(port > 8080, 'the last line: ' + last);
+    assert.ok(run.lines.includes(`Port 8080 is taken; serving on port ${port} instead.`), run.lines.join('\n'));
+    const index = await fetch(`http://127.0.0.1:${port}/`);
+    assert.equal(index.status, 200);
+    assert.match(await index.text(), /PONDRUN/);
+  } finally {
+    run.stop();
+  }
+
+  // A port chosen in PONDRUN_WEB_PORT and taken: one clear line naming the variable.
+  const chosen = await runUntil(process.execPath, [path.join(REPO, 'src/platform/web/serve.mjs'), WEB_DIR],
+    { ...env, PONDRUN_WEB_PORT: '8080' }, /(?!)/, 20000);
+  if (blocker.listening) blocker.close();
+  assert.equal(chosen.code, 1);
+  assert.deepEqual(chosen.lines, ['Pondrun: port 8080 (from PONDRUN_WEB_PORT) is taken; free it or choose another, e.g. PONDRUN_WEB_PORT=8081 ./run web']);
+});
