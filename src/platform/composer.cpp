@@ -106,7 +106,10 @@ void Composer::fill(const FieldBox& b, Color c, uint8_t owner) {
   const int y0 = std::max(b.y0, 0), y1 = std::min(b.y1, kH);
   if (x0 >= x1) return;
   // Owners change only where a label is drawn or covered.
-  const bool owners = owner != 0 || over_label(b);
+  const bool over = over_label(b);
+  // (A label's own box is among them already: only one drawn before it counts, see compose.)
+  if (owner == 0) labels_covered_ = labels_covered_ || over;
+  const bool owners = owner != 0 || over;
   for (int y = y0; y < y1; ++y) {
     const size_t at = static_cast<size_t>(y) * kW;
     std::fill(frame_.begin() + static_cast<ptrdiff_t>(at + x0),
@@ -128,6 +131,7 @@ bool Composer::over_label(const FieldBox& b) const {
 void Composer::blit(const Image& image, int x, int y) {
   const Pixels& p = image.pixels;
   const bool covers = over_label({x, y, x + p.width, y + p.height});
+  labels_covered_ = labels_covered_ || covers;
   const int sy0 = std::max(0, -y), sy1 = std::min(p.height, kH - y);
   for (int sy = sy0; sy < sy1; ++sy) {
     const uint32_t* from = &p.argb[static_cast<size_t>(sy) * p.width];
@@ -168,6 +172,7 @@ void Composer::compose(const Playfield& field, TextMetrics& metrics) {
   label_boxes_.clear();
   runs_.clear();
   cover_made_ = false;
+  labels_covered_ = false;
   // The black background, except on rows that an area covers from edge to edge.
   bool covered[kH] = {};
   for (const Element& e : field.elements) {
@@ -196,6 +201,7 @@ void Composer::compose(const Playfield& field, TextMetrics& metrics) {
       case ElementKind::Label: {
         // The background here; the caption as runs, shown where the label still shows.
         const bool numbered = label_boxes_.size() < kMaxLabels;
+        labels_covered_ = labels_covered_ || over_label(box);  // over an earlier label
         if (numbered) label_boxes_.push_back(box);
         fill(box, e.back, numbered ? static_cast<uint8_t>(label_boxes_.size()) : 0);
         if (numbered) lay_out(e, static_cast<int>(i), box, metrics);

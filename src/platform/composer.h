@@ -88,6 +88,9 @@ class Composer {
   // The frame with every pixel where a label shows made transparent: drawn over the text
   // runs, it covers them exactly where something in front of their label does.
   const std::vector<uint32_t>& cover();
+  // Whether anything in front of a label reaches into it in this frame; when nothing does, the
+  // runs cut at their labels' edges need no cover.
+  bool labels_covered() const { return labels_covered_; }
 
  private:
   // A picture ready to draw: its pixels and, row by row, the runs of pixels that show.
@@ -123,6 +126,7 @@ class Composer {
   std::vector<TextRun> runs_;
   std::map<int, Layout> layouts_;  // by element position
   bool cover_made_ = false;
+  bool labels_covered_ = false;
 };
 
 }  // namespace pondrun

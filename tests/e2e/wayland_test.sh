@@ -84,7 +84,7 @@ if until_shot 15 field_shown; then
 else
   fail "the field never showed after Return"
 fi
-sleep 1  # Weston hands the keyboard to the game window once it is shown
+sleep 3  # Weston hands the keyboard to the game window once it is shown (slowly under load)
 xdotool key F11
 if until_shot 30 full_screen; then echo "ok: F11 takes the whole screen"; else fail "F11: no full screen"; fi
 xdotool key F11

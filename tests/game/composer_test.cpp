@@ -40,6 +40,7 @@ TEST(Composer, ASpriteInFrontOfALabelHidesItsTextWhereItsPixelsShow) {
   EXPECT_EQ(c.owner()[at(100, 0)], 0);  // outside the label
   EXPECT_EQ(c.frame()[at(10, 10)], 0xffff0000u);
   EXPECT_EQ(c.frame()[at(11, 10)], 0xff000080u);
+  EXPECT_TRUE(c.labels_covered());
   // The cover lets the text show exactly where the label does.
   Composer& m = c;
   EXPECT_EQ(m.cover()[at(0, 0)], 0u);
@@ -70,6 +71,7 @@ TEST(Composer, CaptionsWrapAtSpacesAndLinesStillTooWideAreNarrowed) {
     field.elements.push_back(label(0, 0, k.width_twips, 1500, k.caption));
     c.compose(field, HeadlessBackend::fixed_metrics());
     ASSERT_EQ(c.runs().size(), k.lines.size());
+    EXPECT_FALSE(c.labels_covered());  // nothing stands in front: the runs need no cover
     for (size_t i = 0; i < k.lines.size(); ++i) {
       const TextRun& r = c.runs()[i];
       EXPECT_EQ(r.text, k.lines[i]);

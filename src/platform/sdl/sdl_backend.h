@@ -29,9 +29,6 @@ class SdlPrompt;
 class SdlSound;
 class SdlView;
 struct Placement;
-namespace x11 {
-class Link;
-}
 
 class SdlBackend : public Backend {
  public:

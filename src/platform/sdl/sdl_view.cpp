@@ -356,8 +356,10 @@ void SdlView::output_gpu() {
     SDL_RenderCopy(renderer_, t.texture.get(), nullptr, &dst);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_UpdateTexture(cover_texture_, nullptr, composer_.cover().data(), kW * 4);
-  render_field(cover_texture_, enlarged_cover_);
+  if (composer_.labels_covered()) {
+    SDL_UpdateTexture(cover_texture_, nullptr, composer_.cover().data(), kW * 4);
+    render_field(cover_texture_, enlarged_cover_);
+  }
   SDL_RenderPresent(renderer_);
 }
 

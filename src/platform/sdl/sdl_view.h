@@ -77,11 +77,11 @@ class SdlView {
     std::shared_ptr<SDL_Texture> texture;  // on the graphics card
   };
 
-  const Text& text(const TextRun& run);
   // Draws through an accelerated renderer from now on; false when none can be made.
   bool use_renderer();
   // Whether the window has a surface to draw into in software.
   bool use_surface();
+  const Text& text(const TextRun& run);
   void output(bool rows_changed[]);
   void output_gpu();
   void render_field(SDL_Texture* field, SDL_Texture*& enlarged);

@@ -110,9 +110,10 @@ void WebBackend::present(const Playfield& field) {
   composer_.compose(field, metrics_);
   to_rgba(composer_.frame(), rgba_);
   const std::vector<TextRun>& runs = composer_.runs();
-  // The cover hides text where something in front of its label shows; without text, no need.
-  if (!runs.empty()) to_rgba(composer_.cover(), cover_);
-  pondrun_frame(rgba_.data(), runs.empty() ? nullptr : cover_.data());
+  // The cover hides text where something in front of its label shows: needed only then.
+  const bool cover = !runs.empty() && composer_.labels_covered();
+  if (cover) to_rgba(composer_.cover(), cover_);
+  pondrun_frame(rgba_.data(), cover ? cover_.data() : nullptr);
   for (const TextRun& r : runs) {
     pondrun_text_run(r.text.c_str(), r.x, r.y, r.box.x0, r.box.y0, r.box.x1, r.box.y1,
                      r.font.family.c_str(), r.size, r.font.bold ? 1 : 0, rgb(r.colour), r.width, r.fitted);

@@ -145,7 +145,7 @@
   }
   let runs = [];          // the frame's text runs, in field pixels
   let nextRuns = [];      // those of the frame being delivered
-  let covered = false;    // the frame has text, so its cover goes over it
+  let covered = false;    // something stands in front of a label: the cover goes over the text
   let placement = null;   // { scale, whole, x, y, w, h } in device pixels
   const colours = new Map();
   const measurer = document.createElement('canvas').getContext('2d');
@@ -211,7 +211,6 @@
     const s = placement.scale;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     put(fieldImage);
-    if (!covered) return;
     for (const r of runs) {
       ctx.save();
       ctx.beginPath();
@@ -225,7 +224,7 @@
       ctx.restore();
     }
     // Whatever stands in front of a label covers its text.
-    put(coverImage);
+    if (covered) put(coverImage);
   }
 
   const ascents = new Map();
