@@ -108,12 +108,38 @@ void WebBackend::show_window(const Playfield& field) {
 void WebBackend::present(const Playfield& field) {
   field_ = &field;
   composer_.compose(field, metrics_);
-  to_rgba(composer_.frame(), rgba_);
+  const std::vector<uint32_t>& frame = composer_.frame();
+  // The rows that differ from the frame before: only they go to the canvas again, unless the
+  // text changed too (or stands under a cover), which needs the whole frame.
+  const bool first = rgba_.empty();
+  if (first) to_rgba(frame, rgba_);
+  int top = kFieldHeightPixels, bottom = 0;
+  for (int y = 0; y < kFieldHeightPixels; ++y) {
+    const size_t at = static_cast<size_t>(y) * kFieldWidthPixels;
+    bool same = !first;
+    for (int x = 0; x < kFieldWidthPixels && same; ++x) {
+      const uint32_t w = frame[at + static_cast<size_t>(x)];
+      same = rgba_[at + static_cast<size_t>(x)] == ((w & 0xff00ff00u) | (w >> 16 & 0xffu) | (w & 0xffu) << 16);
+    }
+    if (same) continue;
+    for (int x = 0; x < kFieldWidthPixels; ++x) {
+      const uint32_t w = frame[at + static_cast<size_t>(x)];
+      rgba_[at + static_cast<size_t>(x)] = (w & 0xff00ff00u) | (w >> 16 & 0xffu) | (w & 0xffu) << 16;
+    }
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
   const std::vector<TextRun>& runs = composer_.runs();
   // The cover hides text where something in front of its label shows: needed only then.
   const bool cover = !runs.empty() && composer_.labels_covered();
   if (cover) to_rgba(composer_.cover(), cover_);
-  pondrun_frame(rgba_.data(), cover ? cover_.data() : nullptr);
+  if (cover || runs != shown_runs_) {
+    top = 0;
+    bottom = kFieldHeightPixels;
+    shown_runs_ = runs;
+  }
+  if (top >= bottom) return;  // nothing on the canvas would change
+  pondrun_frame(rgba_.data(), cover ? cover_.data() : nullptr, top, bottom);
   for (const TextRun& r : runs) {
     pondrun_text_run(r.text.c_str(), r.x, r.y, r.box.x0, r.box.y0, r.box.x1, r.box.y1,
                      r.font.family.c_str(), r.size, r.font.bold ? 1 : 0, rgb(r.colour), r.width, r.fitted);

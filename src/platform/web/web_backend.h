@@ -59,6 +59,7 @@ class WebBackend : public Backend {
   Composer composer_;
   Metrics metrics_;
   std::vector<uint32_t> rgba_, cover_;  // the frame and its cover as the canvas takes them
+  std::vector<TextRun> shown_runs_;     // the text runs on the canvas
   std::mt19937 rng_;
 };
 

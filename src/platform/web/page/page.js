@@ -146,6 +146,7 @@
   let runs = [];          // the frame's text runs, in field pixels
   let nextRuns = [];      // those of the frame being delivered
   let covered = false;    // something stands in front of a label: the cover goes over the text
+  let band = null;        // [top, bottom): the only rows of the field that changed, or null
   let placement = null;   // { scale, whole, x, y, w, h } in device pixels
   const colours = new Map();
   const measurer = document.createElement('canvas').getContext('2d');
@@ -210,6 +211,15 @@
     if (!ctx || !placement) return;
     const s = placement.scale;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
+    // At a whole scale a band of changed rows without text is copied alone.
+    if (band && placement.whole && !runs.some((r) => r.y1 > band[0] && r.y0 < band[1])) {
+      const [top, bottom] = band;
+      band = null;
+      ctx.imageSmoothingEnabled = false;
+      ctx.drawImage(fieldImage, 0, top, FIELD_W, bottom - top, 0, top * s, FIELD_W * s, (bottom - top) * s);
+      return;
+    }
+    band = null;
     put(fieldImage);
     for (const r of runs) {
       ctx.save();
@@ -713,17 +723,18 @@
       return keys.length ? keys.shift() : null;
     },
 
-    frame(field, cover) {
-      fieldImage.getContext('2d').putImageData(field, 0, 0);
+    frame(field, cover, top = 0, bottom = FIELD_H) {
+      fieldImage.getContext('2d').putImageData(field, 0, 0, 0, top, FIELD_W, bottom - top);
       covered = !!cover;
       if (cover) coverImage.getContext('2d').putImageData(cover, 0, 0);
-      nextRuns = [];
+      band = top === 0 && bottom === FIELD_H ? null : [top, bottom];
+      nextRuns = null;
     },
     textRun(run) {
-      nextRuns.push(run);
+      (nextRuns = nextRuns || []).push(run);
     },
     frameEnd() {
-      runs = nextRuns;
+      if (nextRuns) runs = nextRuns;  // a band of rows alone keeps the text runs as they are
       if (!placement) fit();
       paint();
     },
