@@ -85,10 +85,21 @@ else
   fail "the field never showed after Return"
 fi
 sleep 3  # Weston hands the keyboard to the game window once it is shown (slowly under load)
-xdotool key F11
-if until_shot 30 full_screen; then echo "ok: F11 takes the whole screen"; else fail "F11: no full screen"; fi
-xdotool key F11
-if until_shot 30 windowed; then echo "ok: F11 gives the screen back"; else fail "F11: still full screen"; fi
+# F11, pressed again (at most three times) while the screen does not follow: Weston may hand the
+# keyboard to a window that has just changed only a moment later, and a key in between is lost.
+press_until() {
+  local look=$1 tries
+  for tries in 1 2 3; do
+    xdotool key F11
+    if until_shot 15 "$look"; then
+      [ "$tries" -eq 1 ] || echo "note: F11 took $tries presses"
+      return 0
+    fi
+  done
+  return 1
+}
+if press_until full_screen; then echo "ok: F11 takes the whole screen"; else fail "F11: no full screen"; fi
+if press_until windowed; then echo "ok: F11 gives the screen back"; else fail "F11: still full screen"; fi
 if until_shot 15 field_shown; then echo "ok: the field shows in the window again"; else fail "no field after F11"; fi
 xdotool key Escape
 ended=0

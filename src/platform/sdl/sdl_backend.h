@@ -108,7 +108,9 @@ class SdlBackend : public Backend {
   bool typed_into_prompt(const SDL_KeyboardEvent& e);
   // F11 and Alt+Enter: full screen on and off, once per press. True when the key was one of
   // them, pressed or released.
-  bool window_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod);
+  bool window_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, uint64_t at);
+  // When F11 or Alt+Enter last came, pressed, repeated or released (now_ms()'s clock).
+  uint64_t window_key_at_ = 0;
   void toggle_full_screen();
   // The game window was uncovered or resized: its pixels are drawn anew.
   void window_changed();
@@ -120,6 +122,7 @@ class SdlBackend : public Backend {
   int scale_ = 1;
   // Full screen made by hand, where no window manager would do it; the window's place before.
   bool own_full_screen_ = false;
+  bool asked_full_screen_ = false;  // without X11: full screen was asked for last
   SDL_Rect windowed_{};
   bool ttf_ = false;
   bool fonts_found_ = false;  // the first frame has been drawn, with every label's font

@@ -78,7 +78,7 @@ bool SdlBackend::translate(const SDL_Event& e) {
 
 bool SdlBackend::game_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, uint64_t at) {
   // The window's own keys never reach the game; nor do releases.
-  if (window_key(down, repeat, sym, mod) || !down) return false;
+  if (window_key(down, repeat, sym, mod, at) || !down) return false;
   const int16_t key = virtual_key(sym, mod);
   if (key == 0) return false;
   EventLoop::keep_waiting(pending_, {InputEvent::Kind::KeyDown, key, shift_state(mod), at});

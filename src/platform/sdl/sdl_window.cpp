@@ -95,19 +95,33 @@ const Placement& SdlBackend::placement() const { return view_->placement(); }
 
 SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
 
-bool SdlBackend::window_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod) {
+bool SdlBackend::window_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, uint64_t at) {
+  // A held key repeats within a second of its press and then every few tens of milliseconds.
+  constexpr uint64_t kRepeatsWithinMs = 1000;
   const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
   if (sym != SDLK_F11 && !(enter && (mod & KMOD_ALT))) return false;
-  if (down && !repeat) toggle_full_screen();  // a held key toggles once
+  // A held key toggles once. A "repeat" long after the key was last seen is a new press whose
+  // release went astray (a compositor moving the keyboard while the window changes its size).
+  const bool fresh = !repeat || at > window_key_at_ + kRepeatsWithinMs;
+  if (down && fresh) toggle_full_screen();
+  window_key_at_ = at;
   return true;
 }
 
 bool SdlBackend::full_screen() const {
+  if (!x11_) return asked_full_screen_;
   return own_full_screen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
 }
 
 void SdlBackend::toggle_full_screen() {
-  if (!x11_ || x11_->window_manager_runs()) {
+  if (!x11_) {
+    // Elsewhere (Wayland, Windows) the state asked for last decides: on Wayland SDL's flag
+    // follows the compositor's answers, which may come after the next press.
+    asked_full_screen_ = !asked_full_screen_;
+    SDL_SetWindowFullscreen(window_, asked_full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  if (x11_->window_manager_runs()) {
     SDL_SetWindowFullscreen(window_, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
