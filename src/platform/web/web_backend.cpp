@@ -21,13 +21,12 @@ uint32_t rgb(const Color& c) {
   return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
-// 0xAARRGGBB words to the R, G, B, A bytes of a canvas's image data.
+// A 0xAARRGGBB word as the R, G, B, A bytes of a canvas's image data.
+uint32_t rgba(uint32_t w) { return (w & 0xff00ff00u) | (w >> 16 & 0xffu) | (w & 0xffu) << 16; }
+
 void to_rgba(const std::vector<uint32_t>& argb, std::vector<uint32_t>& out) {
   out.resize(argb.size());
-  for (size_t i = 0; i < argb.size(); ++i) {
-    const uint32_t w = argb[i];
-    out[i] = (w & 0xff00ff00u) | (w >> 16 & 0xffu) | (w & 0xffu) << 16;
-  }
+  for (size_t i = 0; i < argb.size(); ++i) out[i] = rgba(argb[i]);
 }
 
 // A text as a JSON string.
@@ -118,13 +117,11 @@ void WebBackend::present(const Playfield& field) {
     const size_t at = static_cast<size_t>(y) * kFieldWidthPixels;
     bool same = !first;
     for (int x = 0; x < kFieldWidthPixels && same; ++x) {
-      const uint32_t w = frame[at + static_cast<size_t>(x)];
-      same = rgba_[at + static_cast<size_t>(x)] == ((w & 0xff00ff00u) | (w >> 16 & 0xffu) | (w & 0xffu) << 16);
+      same = rgba_[at + static_cast<size_t>(x)] == rgba(frame[at + static_cast<size_t>(x)]);
     }
     if (same) continue;
     for (int x = 0; x < kFieldWidthPixels; ++x) {
-      const uint32_t w = frame[at + static_cast<size_t>(x)];
-      rgba_[at + static_cast<size_t>(x)] = (w & 0xff00ff00u) | (w >> 16 & 0xffu) | (w & 0xffu) << 16;
+      rgba_[at + static_cast<size_t>(x)] = rgba(frame[at + static_cast<size_t>(x)]);
     }
     top = std::min(top, y);
     bottom = y + 1;
