@@ -131,8 +131,12 @@ case "$group" in
     echo "--- 4 file descriptors"
     # The program gets its three standard files and nothing else the script holds open;
     # prlimit lowers the limit for the program alone. One line, read whole before it runs.
-    printf '#!/bin/bash\nfor fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done; exec prlimit --nofile=4 "%s"\n' \
-      "$program" >"$WORK/no_files.sh"
+    # UndefinedBehaviorSanitizer checks an object's type through a pipe of its own, which a
+    # limit of 4 has no room for: in a sanitized build it would take its failure for a bad
+    # object. Its type checks are left out of this one run (no effect on other builds).
+    printf 'vptr:*\n' >"$WORK/no_pipe.supp"
+    printf '#!/bin/bash\nfor fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done; UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}suppressions=%s" exec prlimit --nofile=4 "%s"\n' \
+      "$WORK/no_pipe.supp" "$program" >"$WORK/no_files.sh"
     chmod +x "$WORK/no_files.sh"
     launch "$WORK/no_files.sh"
     if ! wait_exit 15; then
