@@ -1,23 +1,15 @@
 // The frame in the browser is the game's own: placed by the desktop's rule on every screen,
 // pixel for pixel the frame the composer makes, and a caption too wide for its label narrowed to
 // fit on one line. Debian's headless Chromium driven by playwright-core, as web_test.mjs.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { REPO, WEB_DIR, FIELD, serve, launch } from './lib.mjs';
+import { REPO, FIELD, browserAndServer } from './lib.mjs';
 
 let browser;
 let server;
-before(async () => {
-  assert.ok(fs.existsSync(path.join(WEB_DIR, 'index.html')), `no web build in ${WEB_DIR}`);
-  browser = await launch();
-  server = await serve(WEB_DIR);
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+browserAndServer((b, s) => { browser = b; server = s; });
 
 // The placement rule, written out again: the largest whole factor when it fills at least 3/4
 // of the room, else the exact fraction; in device pixels.

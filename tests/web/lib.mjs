@@ -1,7 +1,10 @@
 // What the browser tests and benchmarks share: the web folder, a server for it, Debian's
 // Chromium through playwright-core, and reading the game's frame and screenshots.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
+import { before, after } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -38,6 +41,23 @@ export function launch(args = []) {
   return chromium.launch({
     executablePath: process.env.PONDRUN_CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', ...args],
+  });
+}
+
+// One browser and one server of the web folder for a test file: up before its first test, with
+// both handed to `use`, and closed after its last.
+export function browserAndServer(use) {
+  let browser;
+  let server;
+  before(async () => {
+    assert.ok(fs.existsSync(path.join(WEB_DIR, 'index.html')), `no web build in ${WEB_DIR}`);
+    browser = await launch();
+    server = await serve(WEB_DIR);
+    use(browser, server);
+  });
+  after(async () => {
+    await browser?.close();
+    server?.stop();
   });
 }
 

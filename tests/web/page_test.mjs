@@ -3,7 +3,7 @@
 // ./run web's port. Debian's headless Chromium driven by playwright-core, as web_test.mjs.
 //
 //   node --test tests/web/       (after ./run web or the web step of ./run test has built it)
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -11,22 +11,14 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  chromium, REPO, WEB_DIR, START, serve, launch, openGame, scene, frog, lives, score, waitScene, toMiddleStrip,
+  chromium, REPO, WEB_DIR, START, serve, openGame, scene, frog, lives, score, waitScene, toMiddleStrip, browserAndServer
 } from './lib.mjs';
 
 const DESKTOP = { width: 1280, height: 1000 };
 
 let browser;
 let server;
-before(async () => {
-  assert.ok(fs.existsSync(path.join(WEB_DIR, 'index.html')), `no web build in ${WEB_DIR}`);
-  browser = await launch();
-  server = await serve(WEB_DIR);
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+browserAndServer((b, s) => { browser = b; server = s; });
 
 // Answers the start prompt with Enter and waits for the new game.
 async function newGame(page) {

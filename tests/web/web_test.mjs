@@ -2,14 +2,14 @@
 // against the built folder (build/web/, or PONDRUN_WEB_DIR).
 //
 //   node --test tests/web/       (after ./run web or the web step of ./run test has built it)
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  WEB_DIR, FIELD, START, serve, launch, openGame, scene, frog, lives, score, waitScene,
-  shotColours, toMiddleStrip,
+  WEB_DIR, FIELD, START, serve, openGame, scene, frog, lives, score, waitScene,
+  shotColours, toMiddleStrip, browserAndServer
 } from './lib.mjs';
 
 const PROMPT = 'Oyuna Başlamak İstiyormusunuz?';
@@ -20,15 +20,7 @@ const ROAD_GREY = '64,64,64';
 
 let browser;
 let server;
-before(async () => {
-  assert.ok(fs.existsSync(path.join(WEB_DIR, 'index.html')), `no web build in ${WEB_DIR}`);
-  browser = await launch();
-  server = await serve(WEB_DIR);
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+browserAndServer((b, s) => { browser = b; server = s; });
 
 // Seconds of each sound file, from its header: how the tests tell the cues apart in Web Audio.
 function waveSeconds() {
