@@ -26,6 +26,7 @@ done
 
 # A private X server on a free display, stopped on exit (helpers shared with the e2e tests).
 . "$here/../tests/e2e/xvfb_lib.sh"
+. "$here/bench_lib.sh"
 start_xvfb 1280x1024x24
 work=$XVFB_DIR
 export SDL_AUDIODRIVER=dummy
@@ -44,21 +45,13 @@ tick=$(getconf CLK_TCK)
 launch() {
   local name=$1
   shift
-  local out="$work/$name.out" i
+  local out="$work/$name.out"
   : >"$out"
   "$bin/pondrun_window_wait" "$@" >"$out" 2>"$work/$name.err" &
   WAITER=$!
   waiters+=("$WAITER")
-  for i in $(seq 1 300); do
-    grep -q 'ms=' "$out" && break
-    kill -0 "$WAITER" 2>/dev/null || break
-    sleep 0.1
-  done
-  grep -q 'ms=' "$out" || { cat "$work/$name.err" >&2; echo "compare.sh: $name showed no window" >&2; exit 1; }
-  PID=$(sed -n 's/.*pid=\([0-9]*\).*/\1/p' "$out")
+  await_window "$name" "$out" "$work/$name.err" 300
   programs+=("$PID")
-  WINDOW=$(sed -n 's/.*window=\(0x[0-9a-f]*\).*/\1/p' "$out")
-  MS=$(sed -n 's/.*ms=\([0-9.]*\).*/\1/p' "$out")
 }
 
 # start_game: the game up to its prompt, then the prompt closed; sets GAME_PID, GAME_WINDOW,

@@ -24,6 +24,7 @@ for f in "$zip" "$setup" "$reference" "$wait_bin"; do
 done
 
 . "$here/../tests/e2e/xvfb_lib.sh"
+. "$here/bench_lib.sh"
 . "$here/../tests/windows/wine_lib.sh"
 start_xvfb 1280x1024x24
 work=$XVFB_DIR
@@ -53,15 +54,7 @@ launch() {
   : >"$work/$name.out"
   "$wait_bin" --timeout 60 -- wine "$@" >"$work/$name.out" 2>"$work/$name.err" &
   WAITER=$!
-  for _ in $(seq 1 600); do
-    grep -q 'ms=' "$work/$name.out" && break
-    kill -0 "$WAITER" 2>/dev/null || break
-    sleep 0.1
-  done
-  grep -q 'ms=' "$work/$name.out" || { cat "$work/$name.err" >&2; echo "windows.sh: $name showed no window" >&2; exit 1; }
-  PID=$(sed -n 's/.*pid=\([0-9]*\).*/\1/p' "$work/$name.out")
-  WINDOW=$(sed -n 's/.*window=\(0x[0-9a-f]*\).*/\1/p' "$work/$name.out")
-  MS=$(sed -n 's/.*ms=\([0-9.]*\).*/\1/p' "$work/$name.out")
+  await_window "$name" "$work/$name.out" "$work/$name.err" 600
 }
 # end WINDOW: Esc ends either program; waits for it.
 end() {

@@ -96,12 +96,7 @@ else
     set +m
     sleep 1
     kill "-$signal" "$game"
-    ended=0
-    for _ in $(seq 1 20); do
-      kill -0 "$game" 2>/dev/null || { ended=1; break; }
-      sleep 0.1
-    done
-    if [ "$ended" -eq 1 ]; then
+    if ends_within "$game" 20; then
       wait "$game"
       echo "ok: silent display: SIG$signal ended the game at once (status $?)"
     else

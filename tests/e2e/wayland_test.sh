@@ -102,12 +102,7 @@ if press_until full_screen; then echo "ok: F11 takes the whole screen"; else fai
 if press_until windowed; then echo "ok: F11 gives the screen back"; else fail "F11: still full screen"; fi
 if until_shot 15 field_shown; then echo "ok: the field shows in the window again"; else fail "no field after F11"; fi
 xdotool key Escape
-ended=0
-for _ in $(seq 1 50); do
-  kill -0 "$game" 2>/dev/null || { ended=1; break; }
-  sleep 0.1
-done
-if [ "$ended" -eq 0 ]; then
+if ! ends_within "$game" 50; then
   fail "Esc did not end the game"
 else
   wait "$game"

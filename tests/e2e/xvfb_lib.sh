@@ -78,3 +78,13 @@ game_window() {
   done
   return 1
 }
+
+# ends_within PID TENTHS: whether process PID ends within TENTHS tenths of a second.
+ends_within() {
+  local _
+  for _ in $(seq 1 "$2"); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -134,17 +134,7 @@ run_case() {
     fail "$name: the message does not say \"$reason\"; stderr was:"
     cat "$RUN_ERR"
   fi
-  if answer_prompt 10; then
-    ok "$name: a message box showed; Return closed it"
-  else
-    fail "$name: no message box"
-  fi
-  if ! wait_exit 15; then
-    fail "$name: the program did not end"
-  elif [ "$EXIT_STATUS" -ne 1 ]; then
-    fail "$name: the program ended with status $EXIT_STATUS, wanted 1"
-  fi
-  check_no_sanitizer_report
+  box_ends_game "$name"
   stop_game
   restore "$path" "$picture"
   [ "$FAILURES" -eq "$failures_before" ] &&

@@ -71,17 +71,7 @@ broken_case() {
     cat "$RUN_ERR"
   fi
   peak=$(vm_peak_kb)
-  if answer_prompt 10; then
-    ok "$name: a message box showed; Return closed it"
-  else
-    fail "$name: no message box"
-  fi
-  if ! wait_exit 15; then
-    fail "$name: the program did not end"
-  elif [ "$EXIT_STATUS" -ne 1 ]; then
-    fail "$name: the program ended with status $EXIT_STATUS, wanted 1"
-  fi
-  check_no_sanitizer_report
+  box_ends_game "$name"
   stop_game
   [ "$FAILURES" -eq "$failures_before" ] &&
     ok "$name: ended with status 1 and $(grep '^pondrun: ' "$RUN_ERR") (peak ${peak:-?} KiB)"

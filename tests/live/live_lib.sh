@@ -358,6 +358,23 @@ check_no_sanitizer_report() {
   fi
 }
 
+# box_ends_game NAME: a message box shows and Return closes it; the program then ends with
+# status 1, and no sanitizer reported.
+box_ends_game() {
+  local name=$1
+  if answer_prompt 10; then
+    ok "$name: a message box showed; Return closed it"
+  else
+    fail "$name: no message box"
+  fi
+  if ! wait_exit 15; then
+    fail "$name: the program did not end"
+  elif [ "$EXIT_STATUS" -ne 1 ]; then
+    fail "$name: the program ended with status $EXIT_STATUS, wanted 1"
+  fi
+  check_no_sanitizer_report
+}
+
 # quit_with_esc [SECONDS]: Esc ends the program, with status 0.
 quit_with_esc() {
   keys Escape

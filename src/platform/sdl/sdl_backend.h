@@ -19,6 +19,7 @@
 
 #include "platform/platform.h"
 #include "platform/playfield.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
@@ -109,8 +110,9 @@ class SdlBackend : public Backend {
   // F11 and Alt+Enter: full screen on and off, once per press. True when the key was one of
   // them, pressed or released.
   bool window_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, uint64_t at);
-  // When F11 or Alt+Enter last came, pressed, repeated or released (now_ms()'s clock).
-  uint64_t window_key_at_ = 0;
+  // Which presses of F11 or Alt+Enter change full screen (on now_ms()'s clock); its settle
+  // time is set where the window opens, once the video driver is known.
+  FullScreenKey full_screen_key_{0};
   void toggle_full_screen();
   // The game window was uncovered or resized: its pixels are drawn anew.
   void window_changed();

@@ -39,6 +39,12 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
 #if PONDRUN_X11
   x11_ = x11::link(window_, prompt_->window(), wake_type_);
 #endif
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool wayland = driver && std::strcmp(driver, "wayland") == 0;
+  // On Wayland SDL repeats held keys itself, and its repeat of the full-screen key may come by
+  // itself a moment after the window changed (see FullScreenKey).
+  constexpr uint64_t kFullScreenSettlesMs = 600;
+  if (wayland) full_screen_key_ = FullScreenKey(kFullScreenSettlesMs);
   // A relative icon path is taken from the program's folder, wherever it is started from.
   std::string icon_path = icon_bmp_path;
   if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
@@ -52,9 +58,7 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   // graphics card draws there. Wayland: SDL gives a window no surface of its own there (only
   // one through a renderer), so through the renderer straight away. Elsewhere (Windows): the
   // window's surface. Either path falls back on the other (sdl_view.h).
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool card = x11_ ? x11_->direct_rendering()
-                         : driver && std::strcmp(driver, "wayland") == 0;
+  const bool card = x11_ ? x11_->direct_rendering() : wayland;
   const bool gpu = drawing == Drawing::Gpu || (drawing == Drawing::Auto && card);
   view_ = std::make_unique<SdlView>(window_, *fonts_, gpu);
   if (!view_->drawable()) {
@@ -96,15 +100,9 @@ const Placement& SdlBackend::placement() const { return view_->placement(); }
 SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
 
 bool SdlBackend::window_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, uint64_t at) {
-  // A held key repeats within a second of its press and then every few tens of milliseconds.
-  constexpr uint64_t kRepeatsWithinMs = 1000;
   const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
   if (sym != SDLK_F11 && !(enter && (mod & KMOD_ALT))) return false;
-  // A held key toggles once. A "repeat" long after the key was last seen is a new press whose
-  // release went astray (a compositor moving the keyboard while the window changes its size).
-  const bool fresh = !repeat || at > window_key_at_ + kRepeatsWithinMs;
-  if (down && fresh) toggle_full_screen();
-  window_key_at_ = at;
+  if (full_screen_key_.changes(down, repeat, at)) toggle_full_screen();
   return true;
 }
 
