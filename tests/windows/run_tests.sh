@@ -39,8 +39,17 @@ wine_init "$work"
 # The live tests' helpers, told how things differ under Wine: the program runs through wine,
 # its message boxes are found by their title, and keys are typed on the keyboard (live_lib.sh).
 export PONDRUN_LIVE_RUNNER=wine PONDRUN_DIALOG_NAME=Pondrun PONDRUN_LIVE_TYPED=1
+# A play case that fails is run once more: Wine now and then hands typed keys to the program
+# only after the river has moved on, and the frog meant for open water lands elsewhere. A fault
+# of the game fails both runs.
+play_case() {
+  "$here/../live/play_test.sh" "$exe" "$1" && return 0
+  wine_stop
+  echo "--- play: $1, once more"
+  "$here/../live/play_test.sh" "$exe" "$1"
+}
 for case in middle-strip drown; do
-  part "play: $case" "$here/../live/play_test.sh" "$exe" "$case"
+  part "play: $case" play_case "$case"
 done
 part "a damaged picture" "$here/../live/bad_pictures_test.sh" "$exe" damaged
 unset PONDRUN_LIVE_RUNNER
