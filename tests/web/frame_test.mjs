@@ -120,7 +120,7 @@ test('the largest score is narrowed into its label on one line, never cut or wra
     const text = ' 2147483647';
     const width = P.measureText('Arial', 24, 1, text);
     const room = 81;  // lblScore: 96 to 177
-    P.frame(navy, new ImageData(601, 433));
+    P.frame(navy, new ImageData(601, 433), true);
     P.textRun({ text, x: 96, y: 0, x0: 96, y0: 0, x1: 177, y1: 33, family: 'Arial', size: 24, bold: 1,
       rgb: 0xffffff, width, fitted: Math.min(width, room) });
     P.frameEnd();
@@ -144,5 +144,63 @@ test('the largest score is narrowed into its label on one line, never cut or wra
   assert.ok(ink.left >= 96 && ink.right <= 177, `within the label: ${JSON.stringify(ink)}`);
   assert.ok(ink.right > 177 - 6, `the last digit is there, not cut: ${JSON.stringify(ink)}`);
   assert.ok(ink.bottom <= 33 && ink.bottom - ink.top < 24, `one line: ${JSON.stringify(ink)}`);
+  await page.close();
+});
+
+test('whatever stands in front of a label hides its text, and the cover kept between frames stays right', async () => {
+  const page = await browser.newPage({ viewport: { width: 1300, height: 1000 } });  // 2x
+  await page.goto(server.url);
+  await page.waitForSelector('#box:not([hidden])');
+  // While the prompt is open nothing moves: frames are put the way the game puts them. A red
+  // block stands in front of one half of the score label (96 to 177), then of the other half.
+  const inked = await page.evaluate(() => {
+    const P = window.Pondrun;
+    const W = 601, H = 433;
+    const picture = (fill) => {
+      const image = new ImageData(W, H);
+      for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) image.data.set(fill(x, y), 4 * (y * W + x));
+      return image;
+    };
+    const NAVY = [0, 0, 128, 255], RED = [255, 0, 0, 255], NONE = [0, 0, 0, 0];
+    const block = (x0, x1) => (x, y) => x >= x0 && x < x1 && y < 33;
+    const field = (x0, x1) => picture((x, y) => (block(x0, x1)(x, y) ? RED : NAVY));
+    const cover = (x0, x1) => picture((x, y) => (block(x0, x1)(x, y) ? RED : (x >= 96 && x < 177 && y < 33) ? NONE : NAVY));
+    const run = { text: '888888', x: 100, y: 0, x0: 96, y0: 0, x1: 177, y1: 33, family: 'Arial', size: 24, bold: 1,
+      rgb: 0xffffff, width: 60, fitted: 60 };
+    // White ink per half of the label, in canvas pixels.
+    const ink = () => {
+      const c = document.getElementById('field');
+      const s = c.width / W;
+      const data = c.getContext('2d').getImageData(0, 0, c.width, 33 * s).data;
+      const halves = [0, 0];
+      for (let y = 0; y < 33 * s; y++) {
+        for (let x = 96 * s; x < 177 * s; x++) {
+          const i = 4 * (y * c.width + x);
+          if (data[i] > 200 && data[i + 1] > 200 && data[i + 2] > 200) halves[x < 136 * s ? 0 : 1]++;
+        }
+      }
+      return halves;
+    };
+    const seen = [];
+    // The block over the left half: a new cover, the text's run.
+    P.frame(field(96, 136), cover(96, 136), true);
+    P.textRun(run);
+    P.frameEnd();
+    seen.push(ink());
+    // The whole frame again, its cover unchanged under the text and so not sent, nor the runs:
+    // the page draws the ones it keeps.
+    P.frame(field(96, 136), null, true);
+    P.frameEnd();
+    seen.push(ink());
+    // The block moves to the right half: the whole frame with its new cover, the runs kept.
+    P.frame(field(136, 177), cover(136, 177), true);
+    P.frameEnd();
+    seen.push(ink());
+    return seen;
+  });
+  const [left, kept, right] = inked;
+  assert.ok(left[0] === 0 && left[1] > 50, `the block over the left half hides the text there only: ${left}`);
+  assert.deepEqual(kept, left, 'the cover and the runs the page kept are drawn again as they were');
+  assert.ok(right[1] === 0 && right[0] > 50, `the block over the right half hides the text there only: ${right}`);
   await page.close();
 });

@@ -14,11 +14,11 @@ mergeInto(LibraryManager.library, {
     return key.code;
   },
 
-  pondrun_frame: function (rgba, cover, top, bottom) {
+  pondrun_frame: function (rgba, cover, covered, top, bottom) {
     var bytes = 601 * 433 * 4;
     Pondrun.frame(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), 601, 433),
       cover ? new ImageData(new Uint8ClampedArray(HEAPU8.buffer, cover, bytes), 601, 433) : null,
-      top, bottom);
+      !!covered, top, bottom);
   },
   pondrun_text_run: function (text, x, y, x0, y0, x1, y1, family, size, bold, rgb, width, fitted) {
     Pondrun.textRun({ text: UTF8ToString(text), x: x, y: y, x0: x0, y0: y0, x1: x1, y1: y1,

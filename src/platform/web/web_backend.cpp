@@ -29,6 +29,20 @@ void to_rgba(const std::vector<uint32_t>& argb, std::vector<uint32_t>& out) {
   for (size_t i = 0; i < argb.size(); ++i) out[i] = rgba(argb[i]);
 }
 
+// Whether two pictures of the field are the same within the labels of these runs.
+bool same_under_text(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                     const std::vector<TextRun>& runs) {
+  if (a.size() != b.size()) return false;
+  for (const TextRun& r : runs) {
+    const int x0 = std::max(r.box.x0, 0), x1 = std::min(r.box.x1, kFieldWidthPixels);
+    for (int y = std::max(r.box.y0, 0); y < std::min(r.box.y1, kFieldHeightPixels) && x0 < x1; ++y) {
+      const auto row = static_cast<ptrdiff_t>(y) * kFieldWidthPixels;
+      if (!std::equal(a.begin() + row + x0, a.begin() + row + x1, b.begin() + row + x0)) return false;
+    }
+  }
+  return true;
+}
+
 // A text as a JSON string.
 std::string quoted(const std::string& text) {
   std::string out = "\"";
@@ -127,19 +141,33 @@ void WebBackend::present(const Playfield& field) {
     bottom = y + 1;
   }
   const std::vector<TextRun>& runs = composer_.runs();
-  // The cover hides text where something in front of its label shows: needed only then.
+  // The cover hides text where something in front of its label shows (the panel's labels
+  // overlap their neighbours by a pixel, so it is nearly always on). The page draws it only
+  // within the labels of the runs, so it goes to the page only when it changed there; the page
+  // keeps the one it has.
   const bool cover = !runs.empty() && composer_.labels_covered();
-  if (cover) to_rgba(composer_.cover(), cover_);
-  if (cover || runs != shown_runs_) {
+  bool new_cover = false;
+  if (cover) {
+    to_rgba(composer_.cover(), next_cover_);
+    new_cover = !same_under_text(next_cover_, cover_, runs);
+    if (new_cover) cover_.swap(next_cover_);
+  }
+  // Other text, or text hidden elsewhere, needs the whole frame drawn again with its runs.
+  const bool new_runs = runs != shown_runs_;
+  if (new_runs || new_cover || cover != cover_shown_) {
     top = 0;
     bottom = kFieldHeightPixels;
-    shown_runs_ = runs;
   }
+  cover_shown_ = cover;
   if (top >= bottom) return;  // nothing on the canvas would change
-  pondrun_frame(rgba_.data(), cover ? cover_.data() : nullptr, top, bottom);
-  for (const TextRun& r : runs) {
-    pondrun_text_run(r.text.c_str(), r.x, r.y, r.box.x0, r.box.y0, r.box.x1, r.box.y1,
-                     r.font.family.c_str(), r.size, r.font.bold ? 1 : 0, rgb(r.colour), r.width, r.fitted);
+  pondrun_frame(rgba_.data(), new_cover ? cover_.data() : nullptr, cover ? 1 : 0, top, bottom);
+  if (new_runs) {
+    shown_runs_ = runs;
+    for (const TextRun& r : runs) {
+      pondrun_text_run(r.text.c_str(), r.x, r.y, r.box.x0, r.box.y0, r.box.x1, r.box.y1,
+                       r.font.family.c_str(), r.size, r.font.bold ? 1 : 0, rgb(r.colour), r.width,
+                       r.fitted);
+    }
   }
   pondrun_frame_end();
 }

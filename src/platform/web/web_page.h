@@ -19,11 +19,13 @@ void pondrun_sleep(double ms);
 int32_t pondrun_take_key(double* at);
 
 // --- drawing: the composed frame (composer.h) --------------------------------------------
-// A new frame: the 601x433 picture as R, G, B, A bytes, and its cover (the same with every
-// pixel where a label shows transparent) or nullptr when nothing covers the text. Only rows
+// A new frame: the 601x433 picture as R, G, B, A bytes. `covered`: its cover (the same with
+// every pixel where a label shows transparent) is drawn over the text; `cover` is that cover
+// when it changed, nullptr when the page's own is still right (or none is drawn). Only rows
 // top to bottom (past the end) differ from the frame before; the text runs follow only when
-// that is the whole frame.
-void pondrun_frame(const uint32_t* rgba, const uint32_t* cover, int32_t top, int32_t bottom);
+// they changed, and then it is the whole frame.
+void pondrun_frame(const uint32_t* rgba, const uint32_t* cover, int32_t covered, int32_t top,
+                   int32_t bottom);
 // One text run of the frame, in field pixels: drawn left-aligned at (x, y) in its face, cut at
 // the label's rectangle, narrowed to `fitted` when that is less than `width`.
 void pondrun_text_run(const char* text, float x, float y, int x0, int y0, int x1, int y1,

@@ -120,6 +120,7 @@
   function closeBox() {
     boxOpen = false;
     $('box').hidden = true;
+    listenForPads(pads.size > 0);
   }
 
   function answerBox() {
@@ -233,8 +234,16 @@
       else ctx.fillText(r.text, r.x * s, y);
       ctx.restore();
     }
-    // Whatever stands in front of a label covers its text.
-    if (covered) put(coverImage);
+    // Whatever stands in front of a label covers its text (within the labels: the cover is
+    // kept up to date only there).
+    if (covered && runs.length) {
+      ctx.save();
+      ctx.beginPath();
+      for (const r of runs) ctx.rect(r.x0 * s, r.y0 * s, (r.x1 - r.x0) * s, (r.y1 - r.y0) * s);
+      ctx.clip();
+      put(coverImage);
+      ctx.restore();
+    }
   }
 
   const ascents = new Map();
@@ -541,13 +550,24 @@
     }
     for (const index of pads.keys()) if (!seen.has(index)) pads.delete(index);  // pulled out
     if (seen.size) padFrame = requestAnimationFrame(pollPads);
+    else if (!boxOpen) listenForPads(false);
   }
 
   function watchPads() {
     if (!padFrame && !over) padFrame = requestAnimationFrame(pollPads);
   }
-  window.addEventListener('gamepadconnected', watchPads);
-  window.addEventListener('gamepaddisconnected', watchPads);
+  // While the page listens for pads the browser polls them sixty times a second, pad or not.
+  // So it listens from the start, at every prompt and while a pad is plugged in; a pad
+  // plugged in during a game played on the keys is noticed at the next prompt.
+  let listening = false;
+  function listenForPads(on) {
+    if (on === listening) return;
+    listening = on;
+    const method = on ? 'addEventListener' : 'removeEventListener';
+    window[method]('gamepadconnected', watchPads);
+    window[method]('gamepaddisconnected', watchPads);
+  }
+  listenForPads(true);
 
   // --- hints -----------------------------------------------------------------------------------
 
@@ -723,9 +743,11 @@
       return keys.length ? keys.shift() : null;
     },
 
-    frame(field, cover, top = 0, bottom = FIELD_H) {
+    // The frame's rows top to bottom; its cover over the text when `isCovered`, a new one
+    // when `cover` is given, else the one kept.
+    frame(field, cover, isCovered, top = 0, bottom = FIELD_H) {
       fieldImage.getContext('2d').putImageData(field, 0, 0, 0, top, FIELD_W, bottom - top);
-      covered = !!cover;
+      covered = isCovered;
       if (cover) coverImage.getContext('2d').putImageData(cover, 0, 0);
       band = top === 0 && bottom === FIELD_H ? null : [top, bottom];
       nextRuns = null;
@@ -760,6 +782,7 @@
       $('box-text').textContent = text;
       $('box').hidden = false;
       boxOpen = true;
+      listenForPads(true);
       $('box-ok').focus({ preventScroll: true });
       if (!performance.getEntriesByName('pondrun-prompt').length) {
         performance.mark('pondrun-prompt');
