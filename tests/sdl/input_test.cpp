@@ -22,12 +22,20 @@
 namespace pondrun {
 namespace {
 
+// The backend on a clock of its own, far from SDL's (as the benchmark's probe keeps one): every
+// key must come stamped on it.
+class OwnClockBackend : public SdlBackend {
+ public:
+  using SdlBackend::SdlBackend;
+  uint64_t now_ms() override { return SDL_GetTicks64() + 1'000'000; }
+};
+
 class SdlInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The virtual pad's events count even when the test's window has no keyboard focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    backend_ = std::make_unique<SdlBackend>("Pondrun input test", dir_.file("no-icon.bmp"));
+    backend_ = std::make_unique<OwnClockBackend>("Pondrun input test", dir_.file("no-icon.bmp"));
     backend_->show_window(field_);
     backend_->present(field_);
     settle();

@@ -86,8 +86,10 @@ bool SdlBackend::game_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod,
 }
 
 uint64_t SdlBackend::arrival(uint32_t stamp) {
+  // How long ago by SDL's clock (modulo 2^32, as SDL counts), then on now_ms()'s clock, which
+  // may be another (a probe's own).
+  const uint32_t age = static_cast<uint32_t>(SDL_GetTicks64()) - stamp;
   const uint64_t now = now_ms();
-  const uint32_t age = static_cast<uint32_t>(now) - stamp;  // modulo 2^32, as SDL counts
   return age <= now ? now - age : 0;
 }
 
@@ -133,7 +135,10 @@ bool SdlBackend::pump() {
   wake_queued_ = false;
   if (x11_) {
     x11_->take_keys(x_keys_);
-    for (const x11::Key& k : x_keys_) wake = game_key(k.down, k.repeat, k.sym, k.mod, k.at) || wake;
+    for (const x11::Key& k : x_keys_) {
+      // Stamped on SDL's clock, as SDL's own events are.
+      wake = game_key(k.down, k.repeat, k.sym, k.mod, arrival(static_cast<uint32_t>(k.at))) || wake;
+    }
     x_keys_.clear();
   }
   if (pads_) pads_->repeat(now_ms(), pending_);
