@@ -107,10 +107,16 @@ test('the start prompt stands over the frame the composer makes, pixel for pixel
   await page.close();
 });
 
-test('the largest score is narrowed into its label on one line, never cut or wrapped', async () => {
-  const page = await browser.newPage({ viewport: { width: 1300, height: 1000 } });  // 2x
+// The game's page at a whole scale of 2, its start prompt open: nothing moves while it waits.
+async function promptAt2x() {
+  const page = await browser.newPage({ viewport: { width: 1300, height: 1000 } });
   await page.goto(server.url);
   await page.waitForSelector('#box:not([hidden])');
+  return page;
+}
+
+test('the largest score is narrowed into its label on one line, never cut or wrapped', async () => {
+  const page = await promptAt2x();
   // While the prompt is open nothing moves: put a frame with the largest score on the canvas
   // the way the game does, with the score label's run as the composer fits it.
   const ink = await page.evaluate(() => {
@@ -148,9 +154,7 @@ test('the largest score is narrowed into its label on one line, never cut or wra
 });
 
 test('whatever stands in front of a label hides its text, and the cover kept between frames stays right', async () => {
-  const page = await browser.newPage({ viewport: { width: 1300, height: 1000 } });  // 2x
-  await page.goto(server.url);
-  await page.waitForSelector('#box:not([hidden])');
+  const page = await promptAt2x();
   // While the prompt is open nothing moves: frames are put the way the game puts them. A red
   // block stands in front of one half of the score label (96 to 177), then of the other half.
   const inked = await page.evaluate(() => {

@@ -148,9 +148,12 @@ void WebBackend::present(const Playfield& field) {
   const bool cover = !runs.empty() && composer_.labels_covered();
   bool new_cover = false;
   if (cover) {
-    to_rgba(composer_.cover(), next_cover_);
-    new_cover = !same_under_text(next_cover_, cover_, runs);
-    if (new_cover) cover_.swap(next_cover_);
+    const std::vector<uint32_t>& argb = composer_.cover();
+    new_cover = !same_under_text(argb, sent_cover_, runs);
+    if (new_cover) {
+      sent_cover_ = argb;
+      to_rgba(argb, cover_);
+    }
   }
   // Other text, or text hidden elsewhere, needs the whole frame drawn again with its runs.
   const bool new_runs = runs != shown_runs_;

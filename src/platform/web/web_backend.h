@@ -59,7 +59,7 @@ class WebBackend : public Backend {
   Composer composer_;
   Metrics metrics_;
   std::vector<uint32_t> rgba_, cover_;  // the frame and its cover as the canvas holds them
-  std::vector<uint32_t> next_cover_;    // the cover of the frame being put, before it is sent
+  std::vector<uint32_t> sent_cover_;    // the cover last sent, as the composer made it
   bool cover_shown_ = false;            // the canvas draws its cover over the text
   std::vector<TextRun> shown_runs_;     // the text runs on the canvas
   std::mt19937 rng_;
