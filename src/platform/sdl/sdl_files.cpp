@@ -65,7 +65,13 @@ constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 FileBytes read_regular_file(const std::string& path, size_t max_bytes) {
   const Fd fd(open(path.c_str(), kOpenFlags));
-  if (fd.get() < 0) return refused(open_error(errno));
+  if (fd.get() < 0) {
+    const int error = errno;
+    // Some kinds cannot even be opened (a socket: "No such device or address"): say what it is.
+    struct stat st {};
+    if (error != ENOENT && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refused(kind_of(st.st_mode));
+    return refused(open_error(error));
+  }
   struct stat st {};
   if (fstat(fd.get(), &st) != 0) return refused(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return refused(kind_of(st.st_mode));
