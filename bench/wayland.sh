@@ -5,11 +5,12 @@
 #
 #   bench/wayland.sh PATH/TO/pondrun
 #
-# PONDRUN_BENCH_SECONDS sets the length of each window (default 60). Needs Xvfb, xdotool and
+# PONDRUN_BENCH_SECONDS sets the length of each window (default 60); PONDRUN_TRY_ENV adds
+# NAME=VALUE words to the Wayland run's environment, to try a setting. Needs Xvfb, xdotool and
 # Weston.
 set -euo pipefail
 
-[ $# -eq 1 ] || { sed -n '4,8p' "$0"; exit 2; }
+[ $# -eq 1 ] || { sed -n '4,10p' "$0"; exit 2; }
 program=$(readlink -f "$1")
 seconds=${PONDRUN_BENCH_SECONDS:-60}
 here=$(cd "$(dirname "$0")" && pwd)
