@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Endings of the real program that no player chose, each told in one line of its own with a
 # status that is not 0, and never a hang: SIGTERM and SIGINT while the X server is stopped, an
-# X server that goes away, a Wayland compositor that goes away (when Weston is installed), too
-# little memory (ulimit -v) and too few files (ulimit -n).
+# X server that goes away, a display that never answers the key reader's connection, a Wayland
+# compositor that goes away (when Weston is installed), too little memory (ulimit -v) and too
+# few files (ulimit -n).
 #   endings_test.sh PATH/TO/pondrun
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -80,6 +81,47 @@ for signal in TERM INT; do
     echo "ok: $signal: status $status, $line"
   fi
 done
+
+echo "--- a display that never answers the key reader's own connection"
+# A display of our own that passes SDL's connections on to the X server (two: one to look
+# whether X is there, one to use) and holds every later one open, unanswered.
+number=$(( ${DISPLAY#:} + 50 ))
+while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+python3 - "/tmp/.X11-unix/X${DISPLAY#:}" "/tmp/.X11-unix/X$number" <<'PROXY' &
+import os, socket, sys, threading
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[2])
+server.listen(8)
+def pipe(a, b):
+    try:
+        while data := a.recv(65536):
+            b.sendall(data)
+    except OSError:
+        pass
+held = []
+for _ in range(2):
+    client, _ = server.accept()
+    x = socket.socket(socket.AF_UNIX)
+    x.connect(sys.argv[1])
+    threading.Thread(target=pipe, args=(client, x), daemon=True).start()
+    threading.Thread(target=pipe, args=(x, client), daemon=True).start()
+while True:
+    held.append(server.accept()[0])
+PROXY
+proxy=$!
+for _ in $(seq 1 50); do [ -S "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
+(cd "$work" && exec env DISPLAY=":$number" "$program") >/dev/null 2>"$work/err" &
+game=$!
+ends_within "$game" 300 || fail "one connection: the game still runs after 30 s"
+finish 10
+kill "$proxy" 2>/dev/null
+rm -f "/tmp/.X11-unix/X$number"
+line=$(first_line)
+if [ "$status" -ne 1 ] || [ "$line" != "pondrun: Cannot read the keyboard: display :$number does not answer a second connection." ]; then
+  fail "one connection: status $status, stderr: $(cat "$work/err")"
+else
+  echo "ok: one connection: status 1, $line"
+fi
 
 echo "--- an X server that goes away"
 (cd "$work" && exec "$program") >/dev/null 2>"$work/err" &
