@@ -22,9 +22,7 @@ namespace pondrun {
 namespace {
 bool env_set(const char* name) { return SdlProcess::env_set(name); }
 [[noreturn]] void refuse_display(const std::string& message) { SdlProcess::refuse_display(message); }
-}  // namespace
 
-namespace {
 // How long a display may take to answer the connection (a working one answers in milliseconds).
 constexpr uint32_t kDisplayAnswersWithinMs = 5000;
 // Files open at once in play beyond those held for the whole game: one picture, wave or font
@@ -53,9 +51,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
   // bounded.
   bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
   if (started) {
-#ifndef _WIN32
     const SdlProcess::Blocking bounded(kDisplayAnswersWithinMs, SdlProcess::no_answer_message());
-#endif
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   if (!started) {
