@@ -24,6 +24,13 @@ foreach(face Regular Bold)
   endif()
 endforeach()
 
+# No path of the build machine in the program: the sources, the build folder and the libraries'
+# prefix are named relative to themselves in its assertions and debug information.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+if(DEFINED ENV{PONDRUN_WINDOWS_PREFIX})
+  add_compile_options(-ffile-prefix-map=$ENV{PONDRUN_WINDOWS_PREFIX}/=windows-deps/)
+endif()
+
 enable_language(RC)
 set(PONDRUN_RUNTIME_DIR ${CMAKE_BINARY_DIR}/pondrun)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PONDRUN_RUNTIME_DIR})
