@@ -20,7 +20,9 @@ class TurkishFolder {
     wchar_t temp[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
     path_ = windows::utf8(std::wstring(temp, n)) + "Kurbağa Oyunu Şükrü " + std::to_string(GetCurrentProcessId());
-    CreateDirectoryW(windows::utf16(path_).c_str(), nullptr);
+    if (!CreateDirectoryW(windows::utf16(path_).c_str(), nullptr)) {
+      ADD_FAILURE() << "cannot make " << path_ << ": error " << GetLastError();
+    }
   }
   ~TurkishFolder() {
     for (const std::string& name : made_) {

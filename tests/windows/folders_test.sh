@@ -6,7 +6,7 @@
 # uses, with the file's whole Turkish name.
 #   folders_test.sh PATH/TO/pondrun.exe
 # Runs in the prefix the caller made (WINEPREFIX, see wine_lib.sh). Wine takes its code page
-# from LC_ALL: tr_TR.UTF-8 gives 1254, en_US.UTF-8 1252.
+# from LC_ALL (wine_locales).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_lib.sh"
@@ -14,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ -n "${WINEPREFIX:-}" ] || { echo "folders_test.sh: WINEPREFIX is not set" >&2; exit 2; }
 export PONDRUN_LIVE_RUNNER=wine PONDRUN_DIALOG_NAME=Pondrun PONDRUN_LIVE_TYPED=1
 live_init "$1"
+[ -n "${LOCPATH:-}" ] || wine_locales "$WORK/locales" || { fail "cannot make the locales"; live_finish; }
 
 folder="$WINEPREFIX/drive_c/Oyunlar/Kurbağa Oyunu"
 rm -rf "$WINEPREFIX/drive_c/Oyunlar"
@@ -71,7 +72,7 @@ told() {
       grep -q '^pondrun: ' "$RUN_ERR" && break
       sleep 0.1
     done
-    if grep -qxF "pondrun: $want" "$RUN_ERR"; then
+    if tr -d '\r' <"$RUN_ERR" | grep -qxF "pondrun: $want"; then
       ok "$locale, $picture $damage: \"$want\""
     else
       fail "$locale, $picture $damage: wanted \"$want\"; stderr was:"

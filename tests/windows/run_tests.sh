@@ -42,6 +42,7 @@ exe=$folder/pondrun.exe
 part "imports and resources" "$here/exe_test.sh" "$exe"
 
 wine_init "$work"
+wine_locales "$work/locales" || failed+=("the English and Turkish locales")
 # The file-opening seam's unit tests, in an English and a Turkish code page.
 unit_tests() {
   local tests=$out/build/tests/pondrun_windows_tests.exe locale
