@@ -31,6 +31,8 @@ add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOUR
 if(DEFINED ENV{PONDRUN_WINDOWS_PREFIX})
   add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=$ENV{PONDRUN_WINDOWS_PREFIX}/=windows-deps/>)
 endif()
+# Nor the time of the link: the packed program is dated SOURCE_DATE_EPOCH when stripped.
+add_link_options(-Wl,--no-insert-timestamp)
 
 enable_language(RC)
 set(PONDRUN_RUNTIME_DIR ${CMAKE_BINARY_DIR}/pondrun)

@@ -5,7 +5,8 @@
 # left in the program.
 #   reproducible_test.sh OUT_DIR
 # OUT_DIR is ./run windows' output (build/windows: the zip, and build/, the configured cross
-# build). The libraries come from tools/windows/deps.sh's cache, built already.
+# build, which is packed again beside the second). The libraries come from
+# tools/windows/deps.sh's cache, built already.
 set -u
 [ $# -eq 1 ] || { sed -n '2,8p' "$0"; exit 2; }
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -34,9 +35,12 @@ PONDRUN_WINDOWS_PREFIX=$prefix cmake -S "$repo" -B "$second" -DCMAKE_BUILD_TYPE=
   PONDRUN_WINDOWS_PREFIX=$prefix cmake --build "$second" -j"${PONDRUN_JOBS:-2}" --target pondrun pondrun_assets \
     >"$work/build.log" 2>&1 ||
   { tail -n 30 "$work/configure.log" "$work/build.log"; echo "FAIL: the second build"; exit 1; }
-# package.sh wants the setup's tools too; only the zip is compared.
-"$repo/tools/windows/package.sh" "$second" "$work/out" >/dev/null ||
-  { echo "FAIL: packing the second build"; exit 1; }
+# Both packed now, dated by the same last commit (package.sh wants the setup's tools too; only
+# the zips are compared).
+"$repo/tools/windows/package.sh" "$first" "$work/first" >/dev/null &&
+  "$repo/tools/windows/package.sh" "$second" "$work/out" >/dev/null ||
+  { echo "FAIL: packing the builds"; exit 1; }
+zip=$work/first/$(basename "$zip")
 again=$work/out/$(basename "$zip")
 if cmp -s "$zip" "$again"; then
   ok "the zip of a second build is the same, byte for byte ($(stat -c %s "$zip") bytes)"
