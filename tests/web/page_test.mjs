@@ -49,12 +49,12 @@ function copyOfBuild() {
 }
 
 // Waits until the page's offline keeper is active and has cached its build; returns the
-// names of the page's caches.
+// names of the builds' caches.
 function cachedBuild(page) {
   return page.evaluate(async () => {
     const registration = await navigator.serviceWorker.ready;
     while (registration.active.state !== 'activated') await new Promise((r) => setTimeout(r, 20));
-    return caches.keys();
+    return (await caches.keys()).filter((name) => name.startsWith('pondrun-'));
   });
 }
 
@@ -320,17 +320,29 @@ test('on a slow network the first hop is on screen within 100 ms of its key, its
   await context.close();
 });
 
+// Each file the game needs to start, failing each way: blocked (a network error), missing,
+// refused, or come whole but broken.
+const blocked = (route) => route.abort('failed');
+const status = (code) => (route) => route.fulfill({ status: code, contentType: 'text/plain', body: 'no' });
+const garbage = (type) => (route) => route.fulfill({ status: 200, contentType: type, body: 'this is no (program' });
+const missing = (file) => `${file} sunucuda bulunamadı (HTTP 404): oyun eksik yüklenmiş, sayfanın sahibine bildirin.`;
+const unreachable = (file) => `${file} indirilemedi: bağlantınızı denetleyip sayfayı yenileyin.`;
+const broken = (file) => `${file} bozuk, oyun açılamıyor: sayfayı yenileyin.`;
 const CANNOT_LOAD = [
+  { what: 'page.js blocked', file: 'page.js', block: blocked, says: unreachable('page.js') },
+  { what: 'page.js missing', file: 'page.js', block: status(404), says: missing('page.js') },
+  { what: 'page.js broken', file: 'page.js', block: garbage('text/javascript'), says: broken('page.js') },
+  { what: 'pondrun.js blocked', file: 'pondrun.js', block: blocked, says: unreachable('pondrun.js') },
+  { what: 'pondrun.js missing', file: 'pondrun.js', block: status(404), says: missing('pondrun.js') },
+  { what: 'pondrun.wasm blocked', file: 'pondrun.wasm', block: blocked, says: unreachable('pondrun.wasm') },
+  { what: 'pondrun.wasm missing', file: 'pondrun.wasm', block: status(404), says: missing('pondrun.wasm') },
   {
-    what: 'pondrun.wasm blocked (a network error)',
-    block: (route) => route.abort('failed'),
-    says: 'pondrun.wasm indirilemedi: bağlantınızı denetleyip sayfayı yenileyin.',
+    what: 'pondrun.wasm refused',
+    file: 'pondrun.wasm',
+    block: status(503),
+    says: 'pondrun.wasm sunucuda alınamadı (HTTP 503): oyun eksik yüklenmiş, sayfanın sahibine bildirin.',
   },
-  {
-    what: 'pondrun.wasm missing on the server (HTTP 404)',
-    block: (route) => route.fulfill({ status: 404, contentType: 'text/plain', body: 'not found' }),
-    says: 'pondrun.wasm sunucuda bulunamadı (HTTP 404): oyun eksik yüklenmiş, sayfanın sahibine bildirin.',
-  },
+  { what: 'pondrun.wasm broken', file: 'pondrun.wasm', block: garbage('application/wasm'), says: broken('pondrun.wasm') },
   {
     what: 'the page opened from disk (file://)',
     url: () => 'file://' + path.join(WEB_DIR, 'index.html'),
@@ -342,7 +354,7 @@ const CANNOT_LOAD = [
 for (const c of CANNOT_LOAD) {
   test(`${c.what}: one sentence in place of the loading text`, async () => {
     const page = await browser.newPage({ viewport: DESKTOP });
-    if (c.block) await page.route('**/pondrun.wasm', c.block);
+    if (c.block) await page.route('**/' + c.file, c.block);
     await page.goto(c.url ? c.url() : server.url);
     await page.waitForSelector('#fatal:not([hidden])');
     assert.equal(await page.textContent('#fatal-text'), c.says);
@@ -426,15 +438,22 @@ const SCREENS = [
     hint: 'Kaydırın: o yöne zıplar · Dokunun: soruyu yanıtlar',
   },
   {
-    what: 'a desktop',
+    what: 'a laptop',
     context: { viewport: { width: 1366, height: 768 } },
     turn: false,
     hint: 'Oklar: zıpla · Boşluk: yeni oyun · Q, Esc: oyunu bitir',
   },
+  {
+    what: 'a window of just the field, with no letterbox for the hint',
+    context: { viewport: { width: 601, height: 433 } },
+    turn: false,
+    hint: 'Oklar: zıpla · Boşluk: yeni oyun · Q, Esc: oyunu bitir',
+    over: true,
+  },
 ];
 
 for (const screen of SCREENS) {
-  test(`${screen.what}: the prompt within the field, the controls hinted on the first visit only, out of its way`, async () => {
+  test(`${screen.what}: the field whole in the window, the prompt within it, the controls hinted on the first visit only, never moving it`, async () => {
     const context = await browser.newContext(screen.context);
     const page = await context.newPage();
     await page.goto(server.url);
@@ -445,6 +464,9 @@ for (const screen of SCREENS) {
     }, id);
     const field = await rect('field');
     const box = await rect('box');
+    const view = await page.evaluate(() => ({ left: 0, top: 0, right: window.innerWidth, bottom: window.innerHeight }));
+    const within = (a, b) => a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
+    assert.ok(within(field, view), `the field ${JSON.stringify(field)} within the window ${JSON.stringify(view)}`);
     assert.ok(box.left >= field.left && box.right <= field.right && box.top >= field.top && box.bottom <= field.bottom,
       `the prompt ${JSON.stringify(box)} within the field ${JSON.stringify(field)}`);
     const apart = (a, b) => a.bottom <= b.top || b.bottom <= a.top || a.right <= b.left || b.right <= a.left;
@@ -452,16 +474,26 @@ for (const screen of SCREENS) {
     if (screen.turn) assert.ok(apart(await rect('turn'), field), 'the hint to turn the phone is off the field');
     assert.equal(await page.textContent('#hint'), screen.hint);
     assert.ok(await page.isVisible('#hint'));
-    assert.ok(apart(await rect('hint'), field), 'the controls hint is off the field');
+    const hint = await rect('hint');
+    assert.ok(within(hint, view), `the controls hint ${JSON.stringify(hint)} within the window`);
+    if (screen.over) {
+      // Over the field's bottom margin, as low as the field goes.
+      assert.ok(within(hint, field) && Math.abs(hint.bottom - field.bottom) < 1, `the hint ${JSON.stringify(hint)} at the bottom of the field`);
+    } else {
+      assert.ok(apart(hint, field), `the controls hint ${JSON.stringify(hint)} is off the field ${JSON.stringify(field)}`);
+    }
 
     // The first hop: the hint has done its work, and does not come back.
     await page.keyboard.press('Enter');
     await waitScene(page, (s) => frog(s)?.y === START.y && lives(s) === 3, 'a new game');
     await page.keyboard.press('ArrowLeft');
     await page.waitForSelector('#hint', { state: 'hidden', timeout: 6000 });
+    await page.waitForTimeout(100);
+    assert.deepEqual(await rect('field'), field, 'the field where it was, the hint gone');
     await page.reload();
     await page.waitForSelector('#box:not([hidden])');
     assert.equal(await page.isVisible('#hint'), false, 'no hint on the next visit');
+    assert.deepEqual(await rect('field'), field, 'the same room on every visit');
     await context.close();
   });
 }

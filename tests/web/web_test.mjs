@@ -176,7 +176,7 @@ const FAULTS = [
     what: 'a picture of the layout removed',
     damage: (dir) => fs.rmSync(path.join(dir, 'layout/log_long.gif')),
     panel: '#fatal',
-    says: 'Cannot load picture ./layout/log_long.gif: file not found',
+    says: 'Resim dosyası ./layout/log_long.gif sunucuda bulunamadı: oyun sürdürülemiyor.',
   },
   {
     what: 'a hop picture cut short, found on the first hop up',
@@ -190,7 +190,7 @@ const FAULTS = [
       await page.keyboard.press('ArrowUp');
     },
     panel: '#fatal',
-    says: 'Cannot load picture ./frogU2.gif: damaged file (it ends too early)',
+    says: 'Resim dosyası ./frogU2.gif bozuk, yarıda kesilmiş: oyun sürdürülemiyor.',
   },
   {
     what: 'a browser without WebAssembly',

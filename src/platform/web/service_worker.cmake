@@ -1,5 +1,5 @@
 # Writes DIR/sw.js, the page's offline keeper, from page/sw.js.in (or TEMPLATE): the build's
-# name is made of the SHA-256 of every file in DIR, so that any changed file makes a new build
+# name is made of the SHA-256 of every file in DIR (not their compressed copies), so that any changed file makes a new build
 # whose cache replaces the old one whole.
 #
 #   cmake -DDIR=build/web -P service_worker.cmake
@@ -11,6 +11,8 @@ if(NOT TEMPLATE)
 endif()
 file(GLOB_RECURSE files RELATIVE ${DIR} ${DIR}/*)
 list(REMOVE_ITEM files sw.js)
+# The compressed copies beside the files are the server's, not the build's.
+list(FILTER files EXCLUDE REGEX "\\.(br|gz)$")
 list(SORT files)
 set(hashes "")
 set(list "  \"./\"")
