@@ -276,6 +276,85 @@ for (const when of NEW_BUILD) {
   });
 }
 
+test('two pages across a new build: the one under way keeps its own build until it closes', async () => {
+  const build = copyOfBuild();
+  const own = await serve(build.dir);
+  const context = await browser.newContext({ viewport: DESKTOP });
+  const oldScript = fs.readFileSync(path.join(build.dir, 'page.js'), 'utf8');
+  // What a page is served now of a file of the build.
+  const served = (page, file) => page.evaluate((f) => fetch(f).then((r) => r.text()), file);
+  try {
+    // Page A: the second visit, kept by the worker, a game under way.
+    const a = await context.newPage();
+    await a.goto(own.url);
+    await a.waitForSelector('#box:not([hidden])');
+    const [old] = await cachedBuild(a);
+    await a.reload();
+    await newGame(a);
+
+    // A new build on the server.
+    const file = (name) => path.join(build.dir, name);
+    fs.writeFileSync(file('index.html'), fs.readFileSync(file('index.html'), 'utf8').replace(/<title>.*<\/title>/, '<title>NEW BUILD</title>'));
+    fs.writeFileSync(file('page.js'), "window.pondrunBuild = 'new';\n" + oldScript);
+    const named = spawnSync('cmake', [`-DDIR=${build.dir}`, '-P', path.join(REPO, 'src/platform/web/service_worker.cmake')]);
+    assert.equal(named.status, 0, String(named.stderr));
+
+    // Page B opens at its prompt and takes the new build, whose worker takes A over too.
+    const b = await context.newPage();
+    await b.goto(own.url);
+    await b.waitForFunction(() => document.title === 'NEW BUILD' && window.pondrunBuild === 'new' &&
+      !document.getElementById('box').hidden, null, { timeout: 20000 });
+    await a.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).active.scriptURL &&
+      !(await navigator.serviceWorker.getRegistration()).waiting, null, { timeout: 20000 });
+
+    // A is still served its own build, file by file, and plays on.
+    const script = await served(a, 'page.js');
+    assert.ok(script === oldScript, 'page A was served ' + (script.includes("pondrunBuild = 'new'") ? "the new build's page.js" : 'another page.js'));
+    assert.match(await served(a, './'), /<title>ZELTANA - PONDRUN<\/title>/);
+    assert.match(await served(b, 'page.js'), /pondrunBuild = 'new'/);
+    const both = await cachedBuild(b);
+    assert.ok(both.includes(old) && both.length === 2, 'both builds cached: ' + both.join(', '));
+    await a.keyboard.press('ArrowLeft');
+    await waitScene(a, (s) => frog(s)?.x === START.x - 40, 'the old game goes on');
+    assert.deepEqual(await a.evaluate(() => window.pondrunBuild), undefined);
+
+    // Once A is closed, the next visit lets the old build go.
+    await a.close();
+    await b.reload();
+    await b.waitForSelector('#box:not([hidden])');
+    await b.waitForFunction(async () => (await caches.keys()).filter((n) => n.startsWith('pondrun-')).length === 1,
+      null, { timeout: 10000 });
+    assert.notDeepEqual(await cachedBuild(b), [old]);
+  } finally {
+    await context.close();
+    own.stop();
+    build.remove();
+  }
+});
+
+test('a first visit: its files come compressed, and no wave is fetched before the prompt shows', async () => {
+  const context = await browser.newContext({ viewport: DESKTOP });
+  const page = await context.newPage();
+  const encodings = {};
+  page.on('response', async (r) => { encodings[new URL(r.url()).pathname] = (await r.allHeaders())['content-encoding']; });
+  await page.goto(server.url);
+  await page.waitForSelector('#box:not([hidden])');
+  const waves = JSON.parse(fs.readFileSync(path.join(WEB_DIR, 'sounds.json'), 'utf8')).length;
+  await page.waitForFunction((n) => performance.getEntriesByType('resource').filter((e) => /\.wav$/.test(e.name)).length >= n,
+    waves, { timeout: 20000 });
+  const after = await page.evaluate(() => {
+    const prompt = performance.getEntriesByName('pondrun-prompt')[0].startTime;
+    return performance.getEntriesByType('resource').filter((e) => /\.wav$/.test(e.name)).map((e) => e.startTime >= prompt);
+  });
+  assert.deepEqual(after, new Array(waves).fill(true), 'each wave asked for after the prompt');
+  for (const file of ['/', '/page.js', '/pondrun.js', '/pondrun.wasm', '/Gameover.wav']) {
+    assert.equal(encodings[file], 'br', file);
+  }
+  // The page's style is in the page: nothing but the page blocks its first paint.
+  assert.equal(await page.locator('link[rel=stylesheet]').count(), 0);
+  await context.close();
+});
+
 test('on a slow network the first hop is on screen within 100 ms of its key, its wave still on the way', async () => {
   const context = await browser.newContext({ viewport: DESKTOP });
   const page = await context.newPage();

@@ -171,6 +171,12 @@ function damagedCopy(damage) {
   return dir;
 }
 
+// A GIF file's width and height, from its header.
+function gifSize(file) {
+  const b = fs.readFileSync(path.join(WEB_DIR, file));
+  return [b.readUInt16LE(6), b.readUInt16LE(8)];
+}
+
 const FAULTS = [
   {
     what: 'a picture of the layout removed',
@@ -193,6 +199,13 @@ const FAULTS = [
     says: 'Resim dosyası ./frogU2.gif bozuk, yarıda kesilmiş: oyun sürdürülemiyor.',
   },
   {
+    what: 'a picture of the layout replaced by one of another size',
+    damage: (dir) => fs.copyFileSync(path.join(dir, 'frogL1.gif'), path.join(dir, 'layout/log_long.gif')),
+    panel: '#fatal',
+    says: () => `Resim dosyası ./layout/log_long.gif ${gifSize('frogL1.gif').join('×')} piksel, oyun burada ` +
+      `${gifSize('layout/log_long.gif').join('×')} piksel bekliyor: oyun sürdürülemiyor.`,
+  },
+  {
     what: 'a browser without WebAssembly',
     before: (page) => page.addInitScript(() => { delete window.WebAssembly; }),
     panel: '#unsupported',
@@ -208,7 +221,7 @@ for (const fault of FAULTS) {
       const page = await openGame(browser, own.url, { before: fault.before });
       if (fault.play) await fault.play(page);
       await page.waitForSelector(fault.panel + ':not([hidden])');
-      assert.equal(await page.textContent(fault.panel + '-text'), fault.says);
+      assert.equal(await page.textContent(fault.panel + '-text'), typeof fault.says === 'function' ? fault.says() : fault.says);
       assert.equal(await page.isVisible('#field'), false, 'nothing half-drawn stays');
       assert.equal(await page.isVisible('#loading'), false, 'no loading text stays above it');
       await page.close();
