@@ -48,6 +48,17 @@ function copyOfBuild() {
   return { dir, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
 }
 
+// Polls check(arg) in the page until it resolves truthy (page.waitForFunction does not wait
+// for a promise); fails after ms.
+async function until(page, check, arg, what, ms = 20000) {
+  const end = Date.now() + ms;
+  while (!(await page.evaluate(check, arg))) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await page.waitForTimeout(50);
+  }
+}
+const buildGone = (page, old) => until(page, (o) => caches.keys().then((all) => !all.includes(o)), old, 'the old build to go');
+
 // Waits until the page's offline keeper is active and has cached its build; returns the
 // names of the builds' caches.
 function cachedBuild(page) {
@@ -222,9 +233,9 @@ for (const when of NEW_BUILD) {
     const own = await serve(build.dir);
     const context = await browser.newContext({ viewport: DESKTOP });
     try {
-      const page = await context.newPage();
+      let page = await context.newPage();
       // Each page as it is shown: its title (from index.html) and the build its page.js says.
-      await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+      await context.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
         const shown = JSON.parse(sessionStorage.getItem('shown') || '[]');
         shown.push(document.title + ' / ' + (window.pondrunBuild || 'old'));
         sessionStorage.setItem('shown', JSON.stringify(shown));
@@ -245,16 +256,22 @@ for (const when of NEW_BUILD) {
       if (when.play) {
         await newGame(page);
         // The new build, cached whole meanwhile, waits for the next visit.
-        await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null, { timeout: 20000 });
+        await until(page, async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null, 'the new build waiting');
         await page.keyboard.press('ArrowLeft');
         await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'the game under way goes on');
         assert.equal(await page.title(), 'ZELTANA - PONDRUN');
-        await page.reload();
+        // The next visit, in a new tab.
+        await page.close();
+        page = await context.newPage();
+        await page.goto(own.url);
       }
       await page.waitForFunction(() => document.title === 'NEW BUILD' && window.pondrunBuild === 'new' &&
         !document.getElementById('box').hidden, null, { timeout: 20000 });
+      // The old build's cache goes once no page uses it (the page before this one has gone).
+      await cachedBuild(page);
+      await buildGone(page, old);
       const names = await cachedBuild(page);
-      assert.equal(names.length, 1, 'one build cached: ' + names.join(', '));
+      assert.equal(names.length, 1, 'one build cached: ' + names.join(', ') + '; the old one ' + old);
       assert.notEqual(names[0], old);
       const shown = await page.evaluate(() => JSON.parse(sessionStorage.getItem('shown')));
       assert.ok(shown.every((p) => p === 'ZELTANA - PONDRUN / old' || p === 'NEW BUILD / new'), 'pages shown: ' + shown.join(', '));
@@ -304,8 +321,6 @@ test('two pages across a new build: the one under way keeps its own build until 
     await b.goto(own.url);
     await b.waitForFunction(() => document.title === 'NEW BUILD' && window.pondrunBuild === 'new' &&
       !document.getElementById('box').hidden, null, { timeout: 20000 });
-    await a.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).active.scriptURL &&
-      !(await navigator.serviceWorker.getRegistration()).waiting, null, { timeout: 20000 });
 
     // A is still served its own build, file by file, and plays on.
     const script = await served(a, 'page.js');
@@ -322,9 +337,8 @@ test('two pages across a new build: the one under way keeps its own build until 
     await a.close();
     await b.reload();
     await b.waitForSelector('#box:not([hidden])');
-    await b.waitForFunction(async () => (await caches.keys()).filter((n) => n.startsWith('pondrun-')).length === 1,
-      null, { timeout: 10000 });
-    assert.notDeepEqual(await cachedBuild(b), [old]);
+    await buildGone(b, old);
+    assert.equal((await cachedBuild(b)).length, 1);
   } finally {
     await context.close();
     own.stop();

@@ -6,6 +6,8 @@
 if(NOT IS_DIRECTORY "${DIR}")
   message(FATAL_ERROR "DIR must name the assembled web folder")
 endif()
+# A folder named from the current one works as well.
+get_filename_component(DIR "${DIR}" ABSOLUTE)
 if(NOT TEMPLATE)
   set(TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/page/sw.js.in)
 endif()

@@ -650,6 +650,7 @@
   // it started with; a new build, cached whole in the background, takes over at the start of the
   // next visit, or at once while the start prompt is still unanswered, by reloading the page.
   let begun = false;  // the start prompt has been answered: nothing interrupts the page now
+  const TAKE_OVER_MS = 3000;
   let switching = false;
 
   function takeNewBuild(worker) {
@@ -663,6 +664,8 @@
   // Registers the worker (which looks for a new build) and watches for a new build cached whole.
   function offline() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    // The page before this one has gone: a build only it used may go too.
+    if (navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage('up');
     navigator.serviceWorker.register('sw.js').then((registration) => {
       const installed = (worker) => {
         if (worker && worker.state === 'installed') takeNewBuild(worker);
@@ -677,10 +680,16 @@
 
   // Resolves to true when a newer build, cached whole on an earlier visit, is about to take
   // over (the page then reloads); it never waits for the network.
+  // The browser sometimes holds a waiting build back: after TAKE_OVER_MS the page stops waiting
+  // for it and starts the build it has (the new one is asked again at its prompt).
   function newBuildWaiting() {
     if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return Promise.resolve(false);
     return navigator.serviceWorker.getRegistration()
       .then((registration) => !!(registration && registration.waiting && takeNewBuild(registration.waiting)))
+      .then((taking) => taking && new Promise((resolve) => setTimeout(() => {
+        switching = false;
+        resolve(false);
+      }, TAKE_OVER_MS)))
       .catch(() => false);
   }
 
