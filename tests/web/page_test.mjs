@@ -384,15 +384,15 @@ test('on a slow network the first hop is on screen within 100 ms of its key, its
     wavesAnswered.push(route.request().url());
     route.continue().catch(() => {});
   }, 10000));
-  const pictures = JSON.parse(fs.readFileSync(path.join(WEB_DIR, 'pictures.json'), 'utf8')).length;
-  let picturesIn = 0;
-  page.on('requestfinished', (r) => { if (/\.(gif|bmp)$/.test(r.url())) picturesIn++; });
+  // The pictures come packed in one file.
+  let picturesIn = false;
+  page.on('requestfinished', (r) => { if (/picture-pack\.json$/.test(r.url())) picturesIn = true; });
   await page.addInitScript(() => {
     window.addEventListener('keydown', (e) => { if (e.keyCode === 37) window.keyAt = e.timeStamp; }, true);
   });
   await page.goto(server.url, { timeout: 30000 });
   await newGame(page);
-  await waitScene(page, () => picturesIn >= pictures, 'every picture fetched', 30000);
+  await waitScene(page, () => picturesIn, 'every picture fetched', 30000);
   await page.waitForTimeout(300);  // and decoded
   await page.evaluate(() => {
     const frameEnd = window.Pondrun.frameEnd;

@@ -7,8 +7,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { spawnSync } from 'node:child_process';
 import {
-  WEB_DIR, FIELD, START, serve, openGame, scene, frog, lives, score, waitScene,
+  REPO, WEB_DIR, FIELD, START, serve, openGame, scene, frog, lives, score, waitScene,
   shotColours, toMiddleStrip, browserAndServer
 } from './lib.mjs';
 
@@ -163,11 +164,14 @@ test('on a touch screen a tap answers the prompt and a swipe hops its way', asyn
   await context.close();
 });
 
-// A copy of the web folder with one file changed by damage().
+// A copy of the web folder with one file changed by damage(), its pictures packed again as
+// the build packs them.
 function damagedCopy(damage) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pondrun-web-'));
   fs.cpSync(WEB_DIR, dir, { recursive: true });
   damage(dir);
+  const packed = spawnSync(process.execPath, [path.join(REPO, 'src/platform/web/assemble.mjs'), 'pack', dir]);
+  assert.equal(packed.status, 0, String(packed.stderr));
   return dir;
 }
 

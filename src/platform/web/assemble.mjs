@@ -3,6 +3,8 @@
 //   node assemble.mjs page PAGE_DIR DIR     index.html with pondrun.css inlined, page.js
 //                                           minified, the manifest copied, into DIR
 //   node assemble.mjs script FILE OUT       the game's script (pondrun.js) minified into OUT
+//   node assemble.mjs pack DIR              picture-pack.json: every picture of pictures.json,
+//                                           base64 by name, for the page to fetch at once
 //   node assemble.mjs compress DIR          FILE.br and FILE.gz beside every file of DIR that
 //                                           they make smaller, for serve.mjs to send
 //
@@ -123,8 +125,20 @@ function compress(dir) {
   for (const f of all) if (SUFFIXES.includes(path.extname(f)) && !kept.has(f)) fs.rmSync(f);
 }
 
+// Every picture listed in DIR/pictures.json that is there, in one file.
+function pack(dir) {
+  const urls = JSON.parse(fs.readFileSync(path.join(dir, 'pictures.json'), 'utf8'));
+  const packed = {};
+  for (const url of urls) {
+    const file = path.join(dir, url);
+    if (fs.existsSync(file)) packed[url] = fs.readFileSync(file).toString('base64');
+  }
+  writeIfChanged(path.join(dir, 'picture-pack.json'), JSON.stringify(packed) + '\n');
+}
+
 const [what, a, b] = process.argv.slice(2);
 if (what === 'page' && a && b) await page(a, b);
 else if (what === 'script' && a && b) writeIfChanged(b, await minify(fs.readFileSync(a)));
+else if (what === 'pack' && a) pack(a);
 else if (what === 'compress' && a) compress(a);
-else fail('usage: node assemble.mjs page PAGE_DIR DIR | script FILE OUT | compress DIR');
+else fail('usage: node assemble.mjs page PAGE_DIR DIR | script FILE OUT | pack DIR | compress DIR');

@@ -296,9 +296,15 @@
 
   const decoding = new Map();  // url -> promise of its number or the reason it failed
 
+  // The build packs every picture into picture-pack.json ({ "./file": base64 }), so that a slow
+  // link carries them in one request, not one each; a picture not in it (or without a pack) is
+  // fetched on its own.
+  let pack = Promise.resolve(null);
+
   // Every picture the game may show, fetched and decoded at once while the game starts; a
   // missing or broken one is reported only when the game asks for it.
   function prefetchPictures() {
+    pack = fetch('picture-pack.json').then((r) => (r.ok ? r.json() : null)).catch(() => null);
     fetch('pictures.json')
       .then((r) => (r.ok ? r.json() : []))
       // The layout's pictures first: the start prompt waits for them.
@@ -316,7 +322,10 @@
     return p;
   }
 
-  async function decodePicture(url) {
+  // The file's bytes, from the pack or the server, or the reason it has none.
+  async function pictureBytes(url) {
+    const packed = await pack;
+    if (packed && typeof packed[url] === 'string') return Uint8Array.from(atob(packed[url]), (c) => c.charCodeAt(0));
     let response;
     try {
       response = await fetch(url);
@@ -325,12 +334,16 @@
     }
     if (response.status === 404) return SAYS.missing;
     if (!response.ok) return SAYS.refused(response.status);
-    let bytes;
     try {
-      bytes = new Uint8Array(await response.arrayBuffer());
+      return new Uint8Array(await response.arrayBuffer());
     } catch (e) {
       return SAYS.unreachable;  // the connection broke off
     }
+  }
+
+  async function decodePicture(url) {
+    const bytes = await pictureBytes(url);
+    if (typeof bytes === 'string') return bytes;
     if (/\.gif$/i.test(url)) {
       const fault = gifFault(bytes);
       if (fault) return fault;
