@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -390,15 +388,10 @@ TEST(DecodePicture, OnlyRegularFilesAreRead) {
   test::write_gif(dir.file("good.gif"), 1, 1, {{0, 0, 0}, {0, 0, 0}}, {0}, -1);
   std::filesystem::create_directory(dir.file("folder.gif"));
   ASSERT_EQ(mkfifo(dir.file("pipe.gif").c_str(), 0644), 0);
-  // A socket cannot be opened at all ("No such device or address").
-  sockaddr_un socket_at{};
-  socket_at.sun_family = AF_UNIX;
-  const std::string socket_path = dir.file("socket.gif");
-  ASSERT_LT(socket_path.size(), sizeof socket_at.sun_path);
-  std::copy(socket_path.begin(), socket_path.end(), socket_at.sun_path);
-  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&socket_at), sizeof socket_at), 0);
   std::filesystem::create_symlink("loop.gif", dir.file("loop.gif"));
+  std::filesystem::create_symlink("/dev/null", dir.file("device.gif"));
+  std::filesystem::create_symlink("gone.gif", dir.file("dangling.gif"));
+  const test::ListeningSocket socket(dir.file("socket.gif"));
   test::write_bytes(dir.file("huge.gif"), std::string(kMaxPictureFileBytes + 1, 'G'));
   test::write_bytes(dir.file("locked.gif"), test::read_bytes(dir.file("good.gif")));
   chmod(dir.file("locked.gif").c_str(), 0);
@@ -410,7 +403,9 @@ TEST(DecodePicture, OnlyRegularFilesAreRead) {
       {"missing.gif", "file not found"},
       {"folder.gif", "a directory, not a file"},
       {"pipe.gif", "a named pipe, not a file"},  // must not wait for a writer
-      {"socket.gif", "a socket, not a file"},
+      {"socket.gif", "a socket, not a file"},    // the system says "No such device or address"
+      {"device.gif", "a device, not a file"},
+      {"dangling.gif", "file not found"},
       {"loop.gif", "Too many levels of symbolic links"},
       {"huge.gif", "the file is 4194305 bytes, more than the 4194304 allowed"},
   };
@@ -425,7 +420,24 @@ TEST(DecodePicture, OnlyRegularFilesAreRead) {
   EXPECT_EQ(geteuid() == 0 ? load_error_as_nobody(locked) : load_error(locked),
             "Cannot load picture " + locked + ": no permission to read the file");
   EXPECT_EQ(decode_picture(dir.file("good.gif"))->w, 1);
-  close(listener);
+}
+
+TEST(FileKind, WhatAPathNames) {
+  test::ScratchDir dir;
+  test::write_bytes(dir.file("plain"), "x");
+  std::filesystem::create_directory(dir.file("folder"));
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0644), 0);
+  const test::ListeningSocket socket(dir.file("socket"));
+  std::filesystem::create_symlink("plain", dir.file("to-plain"));
+  std::filesystem::create_symlink("gone", dir.file("dangling"));
+  const std::pair<std::string, FileKind> cases[] = {
+      {dir.file("plain"), FileKind::Regular},    {dir.file("to-plain"), FileKind::Regular},
+      {dir.file("folder"), FileKind::Directory}, {dir.file("pipe"), FileKind::Pipe},
+      {dir.file("socket"), FileKind::Socket},    {"/dev/null", FileKind::Device},
+      {dir.file("gone"), FileKind::Missing},     {dir.file("plain/under"), FileKind::Other},
+      {dir.file("dangling"), FileKind::Other},   // a broken link is still something there
+  };
+  for (const auto& [path, kind] : cases) EXPECT_EQ(file_kind(path), kind) << path;
 }
 
 TEST(Descriptors, RunningOutIsToldApart) {

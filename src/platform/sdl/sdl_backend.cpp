@@ -9,6 +9,7 @@
 #include "platform/event_loop.h"
 #include "platform/sdl/sdl_files.h"
 #include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_os.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_process.h"
 #include "platform/sdl/sdl_prompt.h"
@@ -52,6 +53,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
   bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
   if (started) {
     const SdlProcess::Blocking bounded(kDisplayAnswersWithinMs, SdlProcess::no_answer_message());
+    os::prefer_device_pixels();
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   if (!started) {

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/sdl_files.h"
 #include "platform/sdl/sdl_font_lookup.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/os_windows.h"
 
 namespace pondrun {
 
@@ -33,7 +34,7 @@ std::vector<FontFile> font_files(const Font& font) {
   // Windows lacks: Arial stands in, as a sans-serif face does on Linux.
   std::vector<FontFile> found;
   for (const std::string& file : known_fonts(font.bold)) {
-    if (!windows::is_file(file)) continue;
+    if (file_kind(file) != FileKind::Regular) continue;
     std::string note;
     if (!is_arial(font.family)) note = "pondrun: Windows has no font for " + font.family + "; using " + file;
     else if (!found.empty()) note = "pondrun: Windows' Arial cannot be used; using " + file;

@@ -1,7 +1,7 @@
 // The process on Windows: no signals to hear and no display to name (Windows always has one),
 // its own message box, and the program's folder as Windows names it.
 #include "platform/sdl/sdl_process.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/os_windows.h"
 
 namespace pondrun {
 
