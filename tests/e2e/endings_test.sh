@@ -178,7 +178,10 @@ else
 fi
 
 echo "--- too few files (ulimit -n)"
-for limit in 9 10 11; do
+limits="9 10 11"
+# The sanitizers' runtime takes a descriptor of its own to check memory: at 9 it has none left.
+ldd "$program" | grep -q libasan && limits="10 11"
+for limit in $limits; do
   (cd "$work" && ulimit -n "$limit" && exec "$program") >/dev/null 2>"$work/err" &
   game=$!
   finish 30
