@@ -302,13 +302,13 @@ TEST_F(SdlGamepadTest, ButtonsAnswerThePromptAndReachTheGameAsKeys) {
 // once it leans past its dead zone.
 TEST_F(SdlGamepadTest, HeldDirectionsRepeatAndTheStickHops) {
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-  const uint32_t held = SdlGamepads::kRepeatDelayMs + 4 * SdlGamepads::kRepeatMs + 20;
+  const uint32_t held = InputPath::kPadRepeatDelayMs + 4 * InputPath::kPadRepeatMs + 20;
   const std::vector<int16_t> repeated = keys_after(held);
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
   ASSERT_GE(repeated.size(), 4u);
   EXPECT_LE(repeated.size(), 8u);  // a loaded machine may let a little more time pass
   for (int16_t k : repeated) EXPECT_EQ(k, vk::Left);
-  EXPECT_TRUE(keys_after(SdlGamepads::kRepeatDelayMs + 100).empty());
+  EXPECT_TRUE(keys_after(InputPath::kPadRepeatDelayMs + 100).empty());
 
   struct Lean {
     SDL_GameControllerAxis axis;
@@ -339,7 +339,7 @@ TEST_F(SdlGamepadTest, HeldDirectionsRepeatAndTheStickHops) {
   pad_ = nullptr;
   ASSERT_EQ(SDL_JoystickDetachVirtual(device_), 0);
   device_ = -1;
-  EXPECT_TRUE(keys_after(SdlGamepads::kRepeatDelayMs + 100).empty());
+  EXPECT_TRUE(keys_after(InputPath::kPadRepeatDelayMs + 100).empty());
   EXPECT_EQ(backend_->gamepads()->count(), 0u);
 }
 

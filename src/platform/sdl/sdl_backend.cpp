@@ -8,7 +8,7 @@
 
 #include "platform/event_loop.h"
 #include "platform/sdl/sdl_files.h"
-#include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_process.h"
 #include "platform/sdl/sdl_prompt.h"
@@ -93,8 +93,7 @@ void SdlBackend::shutdown() {
 #ifndef _WIN32
   process::stop_passing_hang_ups();
 #endif
-  SDL_SetEventFilter(nullptr, nullptr);
-  pads_.reset();
+  input_.reset();
   x11_.reset();
   prompt_.reset();
   sound_.reset();
@@ -106,6 +105,26 @@ void SdlBackend::shutdown() {
   window_ = nullptr;
   SDL_Quit();
 }
+
+// --- time and input ------------------------------------------------------------------------
+
+void SdlBackend::start_input() {
+  SdlInput::Host host;
+  host.now = [this] { return now_ms(); };
+  host.toggle_full_screen = [this] { toggle_full_screen(); };
+  host.changed = [this] { window_changed(); };
+  // A window uncovered during a pause is drawn at the first read after it.
+  host.before_read = [this] {
+    if (!input_->sleeping() && std::exchange(exposed_, false) && last_field_) present(*last_field_);
+  };
+  input_ = std::make_unique<SdlInput>(std::move(host));
+}
+
+uint64_t SdlBackend::now_ms() { return SDL_GetTicks64(); }
+void SdlBackend::wait_until(uint64_t deadline_ms) { input_->wait_until(deadline_ms); }
+void SdlBackend::take_input(std::vector<InputEvent>& out) { input_->take_input(out); }
+void SdlBackend::sleep_ms(uint32_t ms) { input_->sleep_ms(ms); }
+const SdlGamepads* SdlBackend::gamepads() const { return input_ ? input_->gamepads() : nullptr; }
 
 // --- the message box -----------------------------------------------------------------------
 
@@ -120,6 +139,7 @@ const SdlPrompt* SdlBackend::prompt() const {
 
 void SdlBackend::open_message_box(const std::string& title, const std::string& text) {
   box_open_ = true;
+  input_->box_open(true);
   // The box grows with the screen, at half the rate of the game window.
   const int unit = (scale_ + 1) / 2;
   TTF_Font* font = fonts_->get(kPromptFont, unit);
@@ -134,7 +154,7 @@ void SdlBackend::open_message_box(const std::string& title, const std::string& t
   // The sound device opens, and gamepads are looked for, while the first box is on screen,
   // not before it is shown.
   sound();
-  if (!pads_) pads_ = std::make_unique<SdlGamepads>();
+  input_->start_gamepads();
 }
 
 bool SdlBackend::message_box_closed(int32_t& result) {
@@ -142,6 +162,7 @@ bool SdlBackend::message_box_closed(int32_t& result) {
   const bool was_open = prompt_->is_open();
   prompt_->close();
   box_open_ = false;
+  input_->box_open(false);
   // The game window has the keyboard again, where nobody else would hand it back.
   if (x11_ && was_open && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) x11_->focus(window_);
   result = 1;  // the box has one button, OK

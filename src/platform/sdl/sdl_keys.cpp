@@ -62,18 +62,4 @@ int16_t shift_state(uint16_t mod) {
   return state;
 }
 
-bool FullScreenKey::changes(bool down, bool repeat, uint64_t at) {
-  // A held key repeats within a second of its press and then every few tens of milliseconds.
-  // A "repeat" long after the key was last seen is a new press whose release went astray (a
-  // compositor moving the keyboard while the window changes its size).
-  constexpr uint64_t kRepeatsWithinMs = 1000;
-  const bool fresh = !repeat || at > seen_at_ + kRepeatsWithinMs;
-  const bool settling = changed_ && at < changed_at_ + settle_ms_;
-  seen_at_ = at;
-  if (!down || !fresh || settling) return false;
-  changed_ = true;
-  changed_at_ = at;
-  return true;
-}
-
 }  // namespace pondrun
