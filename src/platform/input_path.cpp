@@ -59,7 +59,7 @@ InputPath::Outcome InputPath::take(const RawEvent& e, std::deque<InputEvent>& qu
     case RawEvent::Kind::FocusLost:
       // A key let go while another window has the keyboard is never seen let go: the next
       // press of it is a press, not a repeat.
-      full_screen_held_ = false;
+      full_screen_pressed_ = 0;
       prompt_pressed_ = 0;
       return {};
   }
@@ -69,25 +69,30 @@ InputPath::Outcome InputPath::take(const RawEvent& e, std::deque<InputEvent>& qu
 InputPath::Outcome InputPath::key(const RawEvent& e, std::deque<InputEvent>& queue) {
   if (e.at_prompt) return prompt_key(e);
   // The window's own keys never reach the game; nor do releases.
-  if (e.code == vk::F11 || (e.code == vk::Return && (e.shift & 4))) {
-    return {false, full_screen_key(e), false};
-  }
+  if (is_full_screen_key(e)) return {false, full_screen_key(e), false};
   if (e.kind != RawEvent::Kind::KeyDown || e.code == 0) return {};
   queue_key(e.code, e.shift, e.at, e.repeat, queue);
   return {true, false, false};
 }
 
+bool InputPath::is_full_screen_key(const RawEvent& e) const {
+  if (e.code == vk::F11) return true;
+  // Enter with Alt; and its release after Alt was let go first.
+  return e.code == vk::Return &&
+         ((e.shift & 4) || (e.kind == RawEvent::Kind::KeyUp && full_screen_pressed_ == vk::Return));
+}
+
 bool InputPath::full_screen_key(const RawEvent& e) {
-  const bool down = e.kind == RawEvent::Kind::KeyDown;
-  // A "repeat" of a key not held, or long after it was last seen, is a press whose release
-  // went astray.
-  const bool fresh = !e.repeat || !full_screen_held_ || e.at > seen_at_ + kRepeatsWithinMs;
-  const bool settling = changed_ && e.at < changed_at_ + settle_ms_;
-  seen_at_ = e.at;
-  full_screen_held_ = down;
-  if (!down || !fresh || settling) return false;
-  changed_ = true;
-  changed_at_ = e.at;
+  // Like a button: full screen changes when the key is let go after the window saw it down,
+  // once however long it was held. A compositor may send the key again by itself after the
+  // window changed (Wayland: a press and then repeats, never a release), and the next real
+  // press is then taken for a repeat; only the keyboard lets a key go.
+  if (e.kind == RawEvent::Kind::KeyDown) {
+    full_screen_pressed_ = e.code;
+    return false;
+  }
+  if (full_screen_pressed_ != e.code) return false;
+  full_screen_pressed_ = 0;
   return true;
 }
 

@@ -6,8 +6,8 @@
 // (Backend::now_ms). InputPath makes the rest out of them, once for every platform:
 //  - game keys, into the event loop's queue (EventLoop::keep_waiting), each with its arrival
 //    and whether the keyboard repeated it; releases never reach the game;
-//  - the full-screen key (F11, or Alt+Enter): it changes full screen once per press, never for
-//    a key held, and never reaches the game;
+//  - the full-screen key (F11, or Alt+Enter): it changes full screen when let go after a press
+//    the window saw, once however long it was held, and never reaches the game;
 //  - gamepads: the d-pad and the left stick are the arrows, a held direction repeats like a
 //    held key; Back held with Start is Space (a new game), Back held with B is Esc (quit);
 //  - the message box's answer: Return, Enter, Space or Esc typed into it, or A or Start on a
@@ -65,9 +65,6 @@ class InputPath {
   static constexpr uint64_t kPadRepeatMs = 50;
   // How far the stick must lean (of 32767) before it counts as a direction.
   static constexpr int kStickDeadZone = 16000;
-  // A held key repeats within a second of its press: a "repeat" of the full-screen key later
-  // than that after it was last seen is a press whose release went astray.
-  static constexpr uint64_t kRepeatsWithinMs = 1000;
 
   // What one raw event did besides queueing game keys.
   struct Outcome {
@@ -75,11 +72,6 @@ class InputPath {
     bool full_screen = false;  // full screen is to change now
     bool answer = false;       // the open message box is answered
   };
-
-  // settle_ms: after full screen changed, a press of its key within this time changes nothing.
-  // Where a compositor resizing the window makes the key come again by itself (Wayland), the
-  // backend passes that time; elsewhere 0.
-  explicit InputPath(uint64_t settle_ms = 0) : settle_ms_(settle_ms) {}
 
   // Called by the backend when the message box opens and closes.
   void prompt_open(bool open);
@@ -95,6 +87,7 @@ class InputPath {
 
  private:
   Outcome key(const RawEvent& e, std::deque<InputEvent>& queue);
+  bool is_full_screen_key(const RawEvent& e) const;
   bool full_screen_key(const RawEvent& e);
   Outcome prompt_key(const RawEvent& e);
   Outcome pad(const RawEvent& e, std::deque<InputEvent>& queue);
@@ -104,12 +97,8 @@ class InputPath {
   int16_t stick_direction() const;
   void forget_pads();
 
-  // The full-screen key.
-  uint64_t settle_ms_;
-  uint64_t seen_at_ = 0;      // when it last came, pressed, repeated or released
-  bool full_screen_held_ = false;  // it came down last, and the window kept the keyboard
-  bool changed_ = false;      // full screen has been changed, at changed_at_
-  uint64_t changed_at_ = 0;
+  // The full-screen key pressed in the window and not let go: F11 or Enter; 0 for none.
+  int16_t full_screen_pressed_ = 0;
   // The message box.
   bool prompt_open_ = false;
   int16_t prompt_pressed_ = 0;          // an answering key pressed in it and not let go

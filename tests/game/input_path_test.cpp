@@ -79,13 +79,12 @@ Step OpenBox() { return {RawEvent{}, "", 1}; }
 Step CloseBox() { return {RawEvent{}, "", -1}; }
 struct Case {
   const char* what;
-  uint64_t settle_ms;
   std::vector<Step> steps;
 };
 
 void Play(const Case& c) {
   SCOPED_TRACE(c.what);
-  InputPath path(c.settle_ms);
+  InputPath path;
   std::deque<InputEvent> queue;
   for (const Step& s : c.steps) {
     if (s.box != 0) {
@@ -100,48 +99,47 @@ void Play(const Case& c) {
 
 TEST(InputPath, KeysReachTheGameWithTheirArrivalAndRepeatFlag) {
   const Case cases[] = {
-      {"presses and repeats go to the game, releases never", 0,
+      {"presses and repeats go to the game, releases never",
        {{Down(vk::Up, 100), "38@100"}, {Repeat(vk::Up, 600), "38@600r"},
         {Up(vk::Up, 650), "-"}, {Key(true, vk::Space, 700, false, 1), "32@700+1"}}},
-      {"keys with no number go nowhere", 0, {{Down(0, 100), "-"}, {Up(0, 120), "-"}}},
-      {"a swipe is its arrow", 0, {{Other(K::Swipe, 50, vk::Left), "37@50"}}},
-      {"a tap with no box open does nothing", 0, {{Other(K::Tap, 50), "-"}}},
+      {"keys with no number go nowhere", {{Down(0, 100), "-"}, {Up(0, 120), "-"}}},
+      {"a swipe is its arrow", {{Other(K::Swipe, 50, vk::Left), "37@50"}}},
+      {"a tap with no box open does nothing", {{Other(K::Tap, 50), "-"}}},
   };
   for (const Case& c : cases) Play(c);
 }
 
-// The full-screen key changes full screen once per press and never reaches the game.
-TEST(InputPath, TheFullScreenKeyChangesOncePerPress) {
+// The full-screen key changes full screen when let go after the window saw it down, once per
+// press, and never reaches the game.
+TEST(InputPath, TheFullScreenKeyChangesOncePerPressWhenLetGo) {
+  const int16_t kAlt = 4;
   const Case cases[] = {
-      {"two presses, each let go", 0,
-       {{Down(vk::F11, 1000), "full"}, {Up(vk::F11, 1080), "-"},
-        {Down(vk::F11, 1200), "full"}, {Up(vk::F11, 1260), "-"}}},
-      {"Alt+Enter as F11; Enter alone is the game's", 0,
-       {{Key(true, vk::Return, 1000, false, 4), "full"}, {Key(false, vk::Return, 1050, false, 4), "-"},
-        {Down(vk::Return, 1100), "13@1100"}}},
-      {"a held key changes once, however long it repeats", 0,
-       {{Down(vk::F11, 1000), "full"}, {Repeat(vk::F11, 1400), "-"},
-        {Repeat(vk::F11, 1430), "-"}, {Repeat(vk::F11, 2400), "-"},
-        {Repeat(vk::F11, 3390), "-"}, {Up(vk::F11, 3400), "-"}}},
-      {"a repeat long after the key was last seen is a press whose release was lost", 0,
-       {{Down(vk::F11, 1000), "full"}, {Repeat(vk::F11, 2500), "full"}, {Up(vk::F11, 2600), "-"}}},
-      // Released while another window had the keyboard: the window lost the keyboard, so the
-      // next press, though the device calls it a repeat, is a press.
-      {"let go unseen in another window", 0,
-       {{Down(vk::F11, 1000), "full"}, {Other(K::FocusLost, 1100), "-"},
-        {Repeat(vk::F11, 1500), "full"}, {Up(vk::F11, 1560), "-"}}},
-      // Wayland: pressed and let go, then the key again by itself 450 ms later and its
-      // repeats; the next press amid those repeats is taken for one of them, the one after
-      // changes.
-      {"a press by itself right after a change changes nothing", 600,
-       {{Down(vk::F11, 7333), "full"}, {Up(vk::F11, 7334), "-"}, {Down(vk::F11, 7786), "-"},
-        {Repeat(vk::F11, 7820), "-"}, {Repeat(vk::F11, 8400), "-"},
-        {Repeat(vk::F11, 9000), "-"}, {Repeat(vk::F11, 9010), "-"}, {Up(vk::F11, 9030), "-"},
-        {Down(vk::F11, 24000), "full"}, {Up(vk::F11, 24090), "-"}}},
-      {"presses after the settle time change again", 600,
-       {{Down(vk::F11, 1000), "full"}, {Up(vk::F11, 1050), "-"},
-        {Down(vk::F11, 1600), "full"}, {Up(vk::F11, 1650), "-"},
-        {Down(vk::F11, 2000), "-"}, {Up(vk::F11, 2050), "-"}}},
+      {"two presses, each let go",
+       {{Down(vk::F11, 1000), "-"}, {Up(vk::F11, 1080), "full"},
+        {Down(vk::F11, 1200), "-"}, {Up(vk::F11, 1260), "full"}}},
+      {"Alt+Enter as F11; Enter alone is the game's",
+       {{Key(true, vk::Return, 1000, false, kAlt), "-"}, {Key(false, vk::Return, 1050, false, kAlt), "full"},
+        {Down(vk::Return, 1100), "13@1100"}, {Up(vk::Return, 1150), "-"}}},
+      {"Alt let go before Enter",
+       {{Key(true, vk::Return, 1000, false, kAlt), "-"}, {Up(vk::Return, 1050), "full"}}},
+      {"a held key changes once, however long it repeats",
+       {{Down(vk::F11, 1000), "-"}, {Repeat(vk::F11, 1400), "-"}, {Repeat(vk::F11, 1430), "-"},
+        {Repeat(vk::F11, 2400), "-"}, {Up(vk::F11, 3400), "full"}}},
+      {"a release the window never saw pressed changes nothing",
+       {{Up(vk::F11, 1000), "-"}, {Key(false, vk::Return, 1100, false, kAlt), "-"}}},
+      // Wayland, as Weston and SDL did it: after a change the key comes again by itself, once
+      // and then repeating, with no release; the next real press is taken for a repeat. Each
+      // real press still changes full screen once.
+      {"the key again by itself after a change",
+       {{Down(vk::F11, 14146), "-"}, {Up(vk::F11, 14147), "full"}, {Down(vk::F11, 15521), "-"},
+        {Repeat(vk::F11, 15560), "-"}, {Repeat(vk::F11, 31000), "-"}, {Up(vk::F11, 31687), "full"},
+        {Down(vk::F11, 35663), "-"}, {Up(vk::F11, 35663), "full"}, {Down(vk::F11, 36162), "-"},
+        {Repeat(vk::F11, 41382), "-"}, {Up(vk::F11, 41382), "full"}}},
+      // Pressed, then another window took the keyboard and heard the release: the next press
+      // (which the device may call a repeat) changes full screen when let go.
+      {"let go unseen in another window",
+       {{Down(vk::F11, 1000), "-"}, {Other(K::FocusLost, 1100), "-"}, {Up(vk::F11, 1150), "-"},
+        {Repeat(vk::F11, 1500), "-"}, {Up(vk::F11, 1560), "full"}}},
   };
   for (const Case& c : cases) Play(c);
 }
@@ -150,28 +148,28 @@ TEST(InputPath, TheFullScreenKeyChangesOncePerPress) {
 // was open; keys typed into it never reach the game.
 TEST(InputPath, TheBoxIsAnsweredOnTheReleaseOfAPressItSaw) {
   const Case cases[] = {
-      {"Return, Space and Esc, each pressed and let go", 0,
+      {"Return, Space and Esc, each pressed and let go",
        {OpenBox(), {InBox(Down(vk::Return, 10)), "-"}, {InBox(Up(vk::Return, 60)), "answer"},
         OpenBox(), {InBox(Down(vk::Space, 70)), "-"}, {InBox(Up(vk::Space, 90)), "answer"},
         OpenBox(), {InBox(Down(vk::Escape, 95)), "-"}, {InBox(Up(vk::Escape, 99)), "answer"}}},
-      {"a key held from before the box, let go in it, answers nothing", 0,
+      {"a key held from before the box, let go in it, answers nothing",
        {{Down(vk::Return, 10), "13@10"}, OpenBox(), {InBox(Repeat(vk::Return, 500)), "-"},
         {InBox(Up(vk::Return, 520)), "-"}, {InBox(Down(vk::Return, 600)), "-"},
         {InBox(Up(vk::Return, 640)), "answer"}}},
-      {"other keys in the box do nothing, and none is the game's", 0,
+      {"other keys in the box do nothing, and none is the game's",
        {OpenBox(), {InBox(Down(vk::Up, 10)), "-"}, {InBox(Up(vk::Up, 20)), "-"},
         {InBox(Down(vk::Q, 30)), "-"}, {InBox(Up(vk::Q, 40)), "-"}}},
-      {"keys of the game window stay the game's while the box is open", 0,
+      {"keys of the game window stay the game's while the box is open",
        {OpenBox(), {Down(vk::Return, 10), "13@10"}, {Up(vk::Return, 20), "-"}}},
-      {"a release after the box closed goes nowhere", 0,
+      {"a release after the box closed goes nowhere",
        {OpenBox(), {InBox(Down(vk::Return, 10)), "-"}, CloseBox(),
         {InBox(Up(vk::Return, 20)), "-"}}},
-      {"A or Start on a pad, on release", 0,
+      {"A or Start on a pad, on release",
        {OpenBox(), {Pad(true, B::South, 10), "-"}, {Pad(false, B::South, 50), "answer"},
         OpenBox(), {Pad(true, B::Start, 60), "-"}, {Pad(false, B::Start, 90), "answer"},
         OpenBox(), {Pad(false, B::Start, 95), "-"}}},
-      {"a tap answers", 0, {OpenBox(), {Other(K::Tap, 10), "answer"}}},
-      {"a swipe is no key while the box is open", 0,
+      {"a tap answers", {OpenBox(), {Other(K::Tap, 10), "answer"}}},
+      {"a swipe is no key while the box is open",
        {OpenBox(), {Other(K::Swipe, 10, vk::Up), "-"}}},
   };
   for (const Case& c : cases) Play(c);
@@ -181,19 +179,19 @@ TEST(InputPath, TheBoxIsAnsweredOnTheReleaseOfAPressItSaw) {
 TEST(InputPath, PadButtonsAndTheStickAreTheGamesKeys) {
   using pad::Axis;
   const Case cases[] = {
-      {"the d-pad hops; A, B and Start alone do nothing", 0,
+      {"the d-pad hops; A, B and Start alone do nothing",
        {{Pad(true, B::Up, 10), "38@10"}, {Pad(false, B::Up, 20), "-"},
         {Pad(true, B::Left, 30), "37@30"}, {Pad(false, B::Left, 40), "-"},
         {Pad(true, B::South, 50), "-"}, {Pad(true, B::East, 60), "-"}, {Pad(true, B::Start, 70), "-"}}},
-      {"Back held with Start, then with B", 0,
+      {"Back held with Start, then with B",
        {{Pad(true, B::Back, 10), "-"}, {Pad(true, B::Start, 20), "32@20"},
         {Pad(true, B::East, 30), "27@30"}, {Pad(false, B::Back, 40), "-"},
         {Pad(true, B::East, 50), "-"}}},
-      {"the stick leans past the dead zone; the larger lean wins", 0,
+      {"the stick leans past the dead zone; the larger lean wins",
        {{Stick(Axis::LeftX, 15999, 10), "-"}, {Stick(Axis::LeftX, 16000, 20), "39@20"},
         {Stick(Axis::LeftY, -30000, 30), "38@30"}, {Stick(Axis::LeftY, -1000, 40), "39@40"},
         {Stick(Axis::LeftX, 0, 50), "-"}, {Stick(Axis::LeftY, 20000, 60), "40@60"}}},
-      {"a pad pulled out lets go of Back", 0,
+      {"a pad pulled out lets go of Back",
        {{Pad(true, B::Back, 10), "-"}, {Other(K::PadGone, 20), "-"}, {Pad(true, B::Start, 30), "-"}}},
   };
   for (const Case& c : cases) Play(c);

@@ -195,8 +195,8 @@ TEST_F(SdlInputTest, HeldKeysRepeatAndF11TogglesOncePerPress) {
   EXPECT_FALSE(backend_->full_screen());
 }
 
-// F11 let go while another window has the keyboard: the game never hears it released, and the
-// next press of F11 must still change full screen, however soon it comes.
+// F11 let go while another window has the keyboard: the game never hears it released, so that
+// press changes nothing, and the next press of F11 changes full screen, however soon it comes.
 TEST_F(SdlInputTest, F11LetGoInAnotherWindowDoesNotSwallowTheNextPress) {
   XKeys x;
   if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
@@ -206,14 +206,17 @@ TEST_F(SdlInputTest, F11LetGoInAnotherWindowDoesNotSwallowTheNextPress) {
   const Window game = info.info.x11.window;
   const Window other = x.other_window();
   x.focus(game);
+  x.tap(XK_F11);
+  EXPECT_TRUE(keys_after(100).empty());
+  EXPECT_TRUE(backend_->full_screen());
   x.press(XK_F11, true);
   x.sync();
   EXPECT_TRUE(keys_after(100).empty());
-  EXPECT_TRUE(backend_->full_screen());
   x.focus(other);
   x.press(XK_F11, false);  // heard by the other window alone
   x.sync();
   EXPECT_TRUE(keys_after(100).empty());
+  EXPECT_TRUE(backend_->full_screen());
   x.focus(game);
   x.tap(XK_F11);  // well within a second of the press
   EXPECT_TRUE(keys_after(200).empty());

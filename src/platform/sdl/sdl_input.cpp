@@ -24,10 +24,9 @@ SdlInput::SdlInput(Host host) : host_(std::move(host)) {
 
 SdlInput::~SdlInput() { SDL_SetEventFilter(nullptr, nullptr); }
 
-void SdlInput::attach(SdlPrompt& prompt, x11::Link* keys, uint64_t settle_ms) {
+void SdlInput::attach(SdlPrompt& prompt, x11::Link* keys) {
   prompt_ = &prompt;
   x11_ = keys;
-  path_ = InputPath(settle_ms);
 }
 
 void SdlInput::box_open(bool open) {
@@ -73,7 +72,9 @@ bool SdlInput::key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, bool a
 }
 
 bool SdlInput::translate(const SDL_Event& e) {
-  if (e.type == wake_type_) return true;  // a key filed as SDL read it (file_event)
+  // A key filed as SDL read it (file_event), or X's keys to read: the wait's next pump sees
+  // whether either gave the game anything (the game window losing the keyboard gives nothing).
+  if (e.type == wake_type_) return false;
   const bool prompt_window = prompt_ && prompt_->id() != 0;
   switch (e.type) {
     case SDL_KEYDOWN:

@@ -44,9 +44,8 @@ class SdlInput {
   // The event type pushed to end a wait (by the X key reader too).
   uint32_t wake_type() const { return wake_type_; }
   // Once the windows exist: the message box's window, and on X11 the reader of the game
-  // window's keys (nullptr elsewhere; owned by the caller, outliving this). settle_ms: see
-  // InputPath.
-  void attach(SdlPrompt& prompt, x11::Link* keys, uint64_t settle_ms);
+  // window's keys (nullptr elsewhere; owned by the caller, outliving this).
+  void attach(SdlPrompt& prompt, x11::Link* keys);
   // The message box opens or closes: keys typed into it answer it from now on, or no more.
   void box_open(bool open);
   // Gamepads are looked for from now on (once the first box is on screen).

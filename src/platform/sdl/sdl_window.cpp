@@ -40,12 +40,9 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
 #if PONDRUN_X11
   x11_ = x11::link(window_, prompt_->window(), input_->wake_type());
 #endif
+  input_->attach(*prompt_, x11_.get());
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool wayland = driver && std::strcmp(driver, "wayland") == 0;
-  // On Wayland SDL repeats held keys itself, and its repeat of the full-screen key may come by
-  // itself a moment after the window changed (see InputPath).
-  constexpr uint64_t kFullScreenSettlesMs = 600;
-  input_->attach(*prompt_, x11_.get(), wayland ? kFullScreenSettlesMs : 0);
   // A relative icon path is taken from the program's folder, wherever it is started from.
   std::string icon_path = icon_bmp_path;
   if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
