@@ -59,16 +59,11 @@ bool SdlInput::take(const RawEvent& e) {
   return out.to_game || (out.answer && prompt_ && prompt_->answered());
 }
 
-bool SdlInput::key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, bool at_prompt,
-                   uint64_t at) {
-  RawEvent e;
-  e.kind = down ? RawEvent::Kind::KeyDown : RawEvent::Kind::KeyUp;
-  e.code = virtual_key(sym, mod);
-  e.shift = shift_state(mod);
-  e.repeat = repeat;
-  e.at_prompt = at_prompt;
-  e.at = at;
-  return take(e);
+void SdlInput::focus_lost(uint64_t at) {
+  RawEvent lost;
+  lost.kind = RawEvent::Kind::FocusLost;
+  lost.at = at;
+  take(lost);
 }
 
 bool SdlInput::translate(const SDL_Event& e) {
@@ -79,8 +74,8 @@ bool SdlInput::translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      return key(e.type == SDL_KEYDOWN, e.key.repeat != 0, e.key.keysym.sym, e.key.keysym.mod,
-                 typed_into_prompt(e.key), arrival(e.key.timestamp));
+      return take(raw_key(e.type == SDL_KEYDOWN, e.key.repeat != 0, e.key.keysym.sym,
+                          e.key.keysym.mod, typed_into_prompt(e.key), arrival(e.key.timestamp)));
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
@@ -104,12 +99,7 @@ bool SdlInput::translate(const SDL_Event& e) {
                                 {InputEvent::Kind::Close, 0, 0, arrival(e.window.timestamp)});
         return true;
       }
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        RawEvent lost;
-        lost.kind = RawEvent::Kind::FocusLost;
-        lost.at = arrival(e.window.timestamp);
-        take(lost);
-      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus_lost(arrival(e.window.timestamp));
       if ((e.window.event == SDL_WINDOWEVENT_EXPOSED ||
            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) && host_.changed) {
         host_.changed();
@@ -155,15 +145,12 @@ bool SdlInput::pump() {
     x11_->take_keys(x_keys_);
     for (const x11::Key& k : x_keys_) {
       if (k.focus_lost) {
-        RawEvent lost;
-        lost.kind = RawEvent::Kind::FocusLost;
-        lost.at = arrival(static_cast<uint32_t>(k.at));
-        take(lost);
+        focus_lost(arrival(static_cast<uint32_t>(k.at)));
         continue;
       }
       // Stamped on SDL's clock, as SDL's own events are.
-      wake = key(k.down, k.repeat, k.sym, k.mod, false, arrival(static_cast<uint32_t>(k.at))) ||
-             wake;
+      wake = take(raw_key(k.down, k.repeat, k.sym, k.mod, false,
+                          arrival(static_cast<uint32_t>(k.at)))) || wake;
     }
     x_keys_.clear();
   }

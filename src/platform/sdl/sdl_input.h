@@ -67,9 +67,8 @@ class SdlInput {
   bool translate(const SDL_Event& e);
   // A raw event through the input path; true when it gave the game a key or answered the box.
   bool take(const RawEvent& e);
-  // A key from SDL or from X, on SDL's clock.
-  bool key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, bool at_prompt,
-           uint64_t at);
+  // The game window lost the keyboard (SDL or X says so).
+  void focus_lost(uint64_t at);
   bool typed_into_prompt(const SDL_KeyboardEvent& e) const;
   // The mouse and the window's own events of the message box; true when they answered it.
   bool to_prompt(const SDL_Event& e);

@@ -62,4 +62,16 @@ int16_t shift_state(uint16_t mod) {
   return state;
 }
 
+RawEvent raw_key(bool down, bool repeat, SDL_Keycode key, uint16_t mod, bool at_prompt,
+                 uint64_t at) {
+  RawEvent e;
+  e.kind = down ? RawEvent::Kind::KeyDown : RawEvent::Kind::KeyUp;
+  e.code = virtual_key(key, mod);
+  e.shift = shift_state(mod);
+  e.repeat = repeat;
+  e.at_prompt = at_prompt;
+  e.at = at;
+  return e;
+}
+
 }  // namespace pondrun
