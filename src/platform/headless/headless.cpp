@@ -18,15 +18,15 @@ constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 HeadlessBackend::HeadlessBackend(std::string program_dir, uint32_t seed)
     : dir_(std::move(program_dir)), rng_(seed) {}
 
-void HeadlessBackend::press(int16_t key, uint64_t at, int16_t shift) {
-  Scripted s{at, InputEvent{InputEvent::Kind::KeyDown, key, shift, at}};
+void HeadlessBackend::press(int16_t key, uint64_t at, int16_t shift, bool repeat) {
+  Scripted s{at, InputEvent{InputEvent::Kind::KeyDown, key, shift, at, repeat}};
   auto pos = std::upper_bound(script_.begin(), script_.end(), at,
                               [](uint64_t t, const Scripted& e) { return t < e.at; });
   script_.insert(pos, s);
 }
 
 void HeadlessBackend::close_window(uint64_t at) {
-  Scripted s{at, InputEvent{InputEvent::Kind::Close, 0, 0, at}};
+  Scripted s{at, InputEvent{InputEvent::Kind::Close, 0, 0, at, false}};
   auto pos = std::upper_bound(script_.begin(), script_.end(), at,
                               [](uint64_t t, const Scripted& e) { return t < e.at; });
   script_.insert(pos, s);

@@ -41,8 +41,9 @@ class HeadlessBackend : public Backend {
   explicit HeadlessBackend(std::string program_dir, uint32_t seed = 1);
 
   // --- scripting ------------------------------------------------------------------------
-  // A key pressed at virtual time at (ms); keys at equal times keep their order.
-  void press(int16_t key, uint64_t at, int16_t shift = 0);
+  // A key pressed at virtual time at (ms); keys at equal times keep their order. repeat: the
+  // keyboard's own repeat of a held key rather than a press.
+  void press(int16_t key, uint64_t at, int16_t shift = 0, bool repeat = false);
   // A key pressed now.
   void press(int16_t key) { press(key, clock_); }
   // The window's close button, at time at.
