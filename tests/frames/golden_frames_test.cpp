@@ -248,6 +248,7 @@ TEST_F(GoldenFrames, EveryFrameOfAScriptedGameIsTheWholeCompositionPixelForPixel
   std::vector<uint32_t> screen(static_cast<size_t>(kRoomW) * kRoomH);
   int frames = 0, partial = 0;
   hb.on_frame = [&] {
+    if (HasFatalFailure()) return;  // the first frame that differs says it all
     const Composer& c = hb.composer();
     while (whole.picture_count() < c.picture_count()) whole.add_picture(c.picture(whole.picture_count()));
     whole.redraw_all();
