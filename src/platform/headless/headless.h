@@ -12,6 +12,7 @@
 
 #include "platform/composer.h"
 #include "platform/platform.h"
+#include "platform/screen_plan.h"
 
 namespace pondrun {
 
@@ -68,6 +69,16 @@ class HeadlessBackend : public Backend {
   // Every character 0.6 of the font's size wide, lines 1.2 of it apart: text laid out the same
   // on every machine.
   static TextMetrics& fixed_metrics();
+  // With a room of device pixels set, every composed frame is also put on a screen of that
+  // size through the screen plan (screen_plan.h), as a window would show it: device(). Its text
+  // is drawn as blocks, one a character (block_text), the same on every machine.
+  void set_room(int width, int height);
+  const std::vector<uint32_t>& device() const { return device_; }
+  const ScreenPlanner& planner() const { return planner_; }
+  // A line of text as blocks of its colour, one for each character of the fixed metrics' width.
+  static Pixels block_text(const TextRun& run, const RunDraw& draw);
+  // Called after every composed frame.
+  std::function<void()> on_frame;
 
   // --- records ---------------------------------------------------------------------------
   std::vector<Sound> sounds;
@@ -116,6 +127,11 @@ class HeadlessBackend : public Backend {
   std::map<std::string, Picture> cache_;
   std::vector<std::string> paths_;
   Composer composer_;
+  void show_frame(const class Playfield& field);
+  ScreenPlanner planner_;
+  int room_w_ = 0, room_h_ = 0;
+  std::vector<uint32_t> device_;
+  std::vector<Pixels> texts_;  // the runs drawn in this frame, by run
 };
 
 }  // namespace pondrun

@@ -22,12 +22,11 @@ namespace pondrun {
 
 void SdlBackend::open_windows(const std::string& window_title, const std::string& icon_bmp_path,
                               Drawing drawing) {
-  // As large as fits the screen (see place_field); a little room is left for the window's
-  // frame when the size is not a whole multiple anyway.
+  // The field as it is placed on the screen's usable area (see place_field), the window just
+  // around it.
   SDL_Rect usable{0, 0, kFieldWidthPixels, kFieldHeightPixels};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  Placement fit = place_field(usable.w, usable.h);
-  if (!fit.whole) fit = place_field(usable.w * 19 / 20, usable.h * 19 / 20);
+  const Placement fit = place_field(usable.w, usable.h);
   scale_ = std::max(1, static_cast<int>(fit.scale));
 
   // The message box's window first (see sdl_prompt.h).
