@@ -217,6 +217,10 @@ const ScreenPlan& ScreenPlanner::plan(const Composer& composer, const Placement&
     draw.y = p.y + static_cast<int>(std::lround(run.y * p.scale));
     draw.size = static_cast<float>(run.size * p.scale);
     draw.fitted = static_cast<float>(run.fitted * p.scale);
+    // A line the label's width did not narrow may come out of the device's font a pixel or two
+    // wider than measured (hinting): it keeps its own glyphs while it ends within its label,
+    // rather than being squeezed by a pixel and blurred.
+    if (!run.narrowed()) draw.fitted = std::max(draw.fitted, static_cast<float>(box.x + box.w - draw.x));
     add_shows(composer, run, draw);
     if (!draw.shows.empty()) plan_.runs.push_back(std::move(draw));
   }

@@ -35,7 +35,7 @@ struct RunDraw {
   int run = 0;       // its place in the composer's runs()
   int x = 0, y = 0;  // where the line's top-left corner lands, room pixels
   float size = 0;    // the font's height, device pixels
-  float fitted = 0;  // the width to draw the line at when the font draws it wider, device pixels
+  float fitted = 0;  // the widest the line may be drawn, device pixels: squeezed to it when wider
   // Where the run may show, disjoint: within the changed area, wherever its label shows (not
   // where something in front of the label stands: the cover).
   std::vector<DeviceRect> shows;

@@ -185,8 +185,11 @@ for limit in $limits; do
   (cd "$work" && ulimit -n "$limit" && exec "$program") >/dev/null 2>"$work/err" &
   game=$!
   finish 30
-  line=$(first_line)
-  if [ "$status" -ne 1 ] || [[ "$line" != "pondrun: Pondrun cannot run: too many open files"* ]]; then
+  # Too few to open the layout's own pictures is said by the picture that could not be opened;
+  # enough for those but not for play is said at the first prompt.
+  line=$(tail -n 1 "$work/err")
+  if [ "$status" -ne 1 ] || ! [[ "$line" == "pondrun: Pondrun cannot run: too many open files"* ||
+    "$line" == "pondrun: Cannot load picture "*": Too many open files" ]]; then
     fail "ulimit -n $limit: status $status, stderr: $(cat "$work/err")"
   else
     echo "ok: ulimit -n $limit: status 1, $line"
