@@ -1,5 +1,5 @@
 // The backend in a real window, on the private X server the test runner starts (see
-// ../e2e/run_with_xvfb.sh): scale, drawing read back from the renderer, input, waiting, pictures
+// ../program/run_with_xvfb.sh): scale, drawing read back from the renderer, input, waiting, pictures
 // and the message box.
 #include <SDL.h>
 #include <SDL_ttf.h>

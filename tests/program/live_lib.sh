@@ -12,7 +12,7 @@
 # the stopped program and only then sends its keys.
 
 LIVE_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$LIVE_HERE/../e2e/xvfb_lib.sh"
+. "$LIVE_HERE/xvfb_lib.sh"
 
 # Colours of the field and of the frog's pictures.
 GREEN=008000
