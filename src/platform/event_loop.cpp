@@ -115,6 +115,7 @@ bool EventLoop::dispatch_one(uint64_t pass) {
     handled_key_ = true;
     last_key_at_ = key.at;
     last_key_handled_ = now();
+    note("key " + std::to_string(key.key));
     if (key_handler_) key_handler_(key.key, key.shift);
     if (after_event) after_event(&key, nullptr);
     return true;
@@ -200,12 +201,15 @@ void EventLoop::refresh() {
 }
 
 void EventLoop::refresh_sprite(int element) {
-  if (shown_) backend_.present_sprite(field_, element);
+  if (!shown_) return;
+  backend_.present_sprite(field_, element);
+  note("present sprite");
 }
 
 void EventLoop::paint() {
   backend_.present(field_);
   field_.dirty = false;
+  note("present");
 }
 
 void EventLoop::show_window() {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/journal.h"
 #include "platform/platform.h"
 #include "platform/playfield.h"
 
@@ -98,6 +99,10 @@ class EventLoop {
   void refresh_sprite(int element);
 
   Backend& backend() { return backend_; }
+  // Writes a line to the game's journal at the game's clock (journal.h); nothing when it is off.
+  void note(const std::string& what) {
+    if (journal_.on()) journal_.write(now(), what);
+  }
   Playfield& field() { return field_; }
   uint64_t now() { return backend_.now_ms(); }
   bool ended() const { return ended_; }
@@ -132,6 +137,7 @@ class EventLoop {
 
   Backend& backend_;
   Playfield& field_;
+  Journal journal_;
   std::string title_;
   std::vector<std::unique_ptr<Timer>> timers_;
   KeyHandler key_handler_;

@@ -7,6 +7,7 @@ namespace pondrun {
 int16_t frmPondrun::PlayWaveFile(const std::string& strFileName, int16_t blnAsync) {
   uint32_t flags = snd::Filename | snd::NoDefault;
   if (blnAsync != 0) flags |= snd::Async;
+  loop.note("sound " + strFileName.substr(strFileName.find_last_of("/\\") + 1));
   return loop.backend().play_sound(strFileName, flags) != 0 ? -1 : 0;
 }
 

@@ -108,10 +108,32 @@ launch() {
   RUNS=$((RUNS + 1))
   RUN_OUT=$WORK/run$RUNS.out
   RUN_ERR=$WORK/run$RUNS.err
+  JOURNAL=$WORK/run$RUNS.journal
+  : >"$JOURNAL"
   # shellcheck disable=SC2086  # the runner is one word, or none
-  (cd "$WORK" && exec env "$@" ${PONDRUN_LIVE_RUNNER:-} "$program") >"$RUN_OUT" 2>"$RUN_ERR" &
+  (cd "$WORK" && exec env PONDRUN_JOURNAL="$(as_shown "$JOURNAL")" "$@" ${PONDRUN_LIVE_RUNNER:-} \
+    "$program") >"$RUN_OUT" 2>"$RUN_ERR" &
   GAME_PID=$!
   GAME_WIN=
+}
+
+# journal_mark: the number of lines the game's journal ($JOURNAL, see src/platform/journal.h)
+# holds now; journal_wait counts from there.
+journal_mark() { wc -l <"$JOURNAL"; }
+
+# journal_wait MARK WHAT [COUNT] [SECONDS]: waits until COUNT lines (default 1) after line MARK
+# of the journal read "<ms> WHAT" exactly; prints the game's clock of the last of them. Fails
+# (status 1) when the game has not got that far in SECONDS (default 30): a guard against a
+# stuck program, not a measure of its speed.
+journal_wait() {
+  local mark=$1 what=$2 count=${3:-1} seconds=${4:-30} i at
+  for i in $(seq 1 $((seconds * 10))); do
+    at=$(tail -n +"$((mark + 1))" "$JOURNAL" |
+      awk -v what="$what" -v count="$count" '{ ms = $1; $1 = "" } substr($0, 2) == what && ++n == count { print ms; exit }')
+    [ -n "$at" ] && { echo "$at"; return 0; }
+    sleep 0.1
+  done
+  return 1
 }
 
 # answer_prompt: presses Return on the open message box (the start prompt or an error box).
