@@ -115,7 +115,7 @@ bool EventLoop::dispatch_one(uint64_t pass) {
     handled_key_ = true;
     last_key_at_ = key.at;
     last_key_handled_ = now();
-    note("key " + std::to_string(key.key));
+    note("key", key.key);
     if (key_handler_) key_handler_(key.key, key.shift);
     if (after_event) after_event(&key, nullptr);
     return true;

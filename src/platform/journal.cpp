@@ -19,9 +19,11 @@ Journal::~Journal() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void Journal::write(uint64_t ms, const std::string& what) {
+void Journal::write(uint64_t ms, std::string_view what, std::string_view detail) {
   if (file_ == nullptr) return;
-  std::fprintf(file_, "%" PRIu64 " %s\n", ms, what.c_str());
+  std::fprintf(file_, "%" PRIu64 " %.*s", ms, static_cast<int>(what.size()), what.data());
+  if (!detail.empty()) std::fprintf(file_, " %.*s", static_cast<int>(detail.size()), detail.data());
+  std::fputc('\n', file_);
   std::fflush(file_);
 }
 

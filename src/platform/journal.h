@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 namespace pondrun {
 
@@ -29,8 +29,8 @@ class Journal {
   Journal& operator=(const Journal&) = delete;
 
   bool on() const { return file_ != nullptr; }
-  // Writes "<ms> <what>\n" and flushes it.
-  void write(uint64_t ms, const std::string& what);
+  // Writes "<ms> <what>\n", or "<ms> <what> <detail>\n" with a detail, and flushes it.
+  void write(uint64_t ms, std::string_view what, std::string_view detail = {});
 
  private:
   std::FILE* file_ = nullptr;
