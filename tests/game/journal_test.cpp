@@ -82,8 +82,9 @@ TEST_F(JournalTest, AHopIsTheKeyTheSoundTheHopAndThePresentInThatOrder) {
   for (const Line& l : lines) EXPECT_EQ(l.ms, t0) << l.what;  // no time passes in a hop
 }
 
-// A death: the spin's twelve sprite presents between the death and the new frog, which comes
-// after the blocking pauses on the game's clock; a frog in a bay: the bay, then a new frog.
+// A death: the spin's fifteen sprite presents between the death and the new frog, which comes
+// after the 2000 ms of blocking pauses on the game's clock; a frog in a bay: the bay, its
+// pause, then a new frog, presented.
 TEST_F(JournalTest, ADeathAndABayAreWrittenWithTheirPausesOnTheGamesClock) {
   Open(file_);
   size_t before = Lines().size();
@@ -96,9 +97,9 @@ TEST_F(JournalTest, ADeathAndABayAreWrittenWithTheirPausesOnTheGamesClock) {
   EXPECT_EQ(lines[1].what, "sound Die.wav");
   size_t spin = 0;
   for (const Line& l : lines) spin += l.what == "present sprite" ? 1 : 0;
-  EXPECT_EQ(spin, 12u);
+  EXPECT_EQ(spin, 15u);  // three turns of five poses
   EXPECT_EQ(lines.back().what, "frog");
-  EXPECT_EQ(lines.back().ms, t0 + 1700);  // three turns of four 100 ms poses, then 500 ms
+  EXPECT_EQ(lines.back().ms, t0 + 2000);
 
   before = Lines().size();
   p->Frog().Top(1560);
@@ -110,9 +111,12 @@ TEST_F(JournalTest, ADeathAndABayAreWrittenWithTheirPausesOnTheGamesClock) {
   EXPECT_EQ(whats.front(), "present");  // the settled frog shown through the pause
   EXPECT_NE(std::find(whats.begin(), whats.end(), "bay 1"), whats.end());
   EXPECT_NE(std::find(whats.begin(), whats.end(), "sound Home.wav"), whats.end());
-  EXPECT_EQ(whats.back(), "frog");
-  EXPECT_LT(std::find(whats.begin(), whats.end(), "bay 1"),
-            std::find(whats.begin(), whats.end(), "frog"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(whats.back(), "present");
+  EXPECT_EQ(whats[whats.size() - 2], "frog");
+  const auto bay = std::find(whats.begin(), whats.end(), "bay 1");
+  EXPECT_LT(bay, std::find(whats.begin(), whats.end(), "frog"));
+  EXPECT_EQ(lines.back().ms, lines[static_cast<size_t>(bay - whats.begin())].ms + 1500);
 }
 
 }  // namespace
