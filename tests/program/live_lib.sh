@@ -144,11 +144,19 @@ answer_prompt() {
   xdo key --window "$box" Return
 }
 
-# find_game_window: sets GAME_WIN to the shown game window, and K from its size.
+# find_game_window: sets GAME_WIN to the shown game window, and K from its size. On a busy
+# machine the X server may still list the window of a program that has just ended: a window
+# that is gone by the time it is measured is passed over, and the search goes on.
 find_game_window() {
-  local size width height
-  GAME_WIN=$(game_window 15) || return 1
-  size=$(xwininfo -id "$GAME_WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+  local size= width height try
+  for try in 1 2 3 4 5; do
+    GAME_WIN=$(game_window 15) || return 1
+    size=$(xwininfo -id "$GAME_WIN" 2>/dev/null |
+      awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w, h }')
+    [ -n "$size" ] && break
+    sleep 0.2
+  done
+  [ -n "$size" ] || return 1
   read -r width height <<<"$size"
   K=$((width / 601))
   [ "$K" -ge 1 ] && [ "$width" -eq $((601 * K)) ] && [ "$height" -eq $((433 * K)) ]
