@@ -259,7 +259,7 @@ if wait_exit 30; then
   last=$(tail -n +"$((mark + 1))" "$JOURNAL" | grep ' key ' | tail -n 1 | cut -d' ' -f3)
   [ "$last" = 27 ] && ok "Esc was the last key the game took" ||
     fail "the last key the game took was '${last:-none}', not Esc (27)"
-  [ "$taken" -le 10001 ] && ok "the game took $taken of the $FLOOD keys and Esc: no more than wait" ||
+  [ "$taken" -le 10001 ] && ok "the game took $taken keys, Esc among them, of $FLOOD sent: no more than may wait" ||
     fail "the game took $taken keys of a flood of $FLOOD: more than the 10,000 that may wait"
   [ "$EXIT_STATUS" -eq 0 ] && ok "the program ended with status 0" ||
     fail "the program ended with status $EXIT_STATUS"
