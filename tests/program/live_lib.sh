@@ -148,7 +148,7 @@ answer_prompt() {
 # machine the X server may still list the window of a program that has just ended: a window
 # that is gone by the time it is measured is passed over, and the search goes on.
 find_game_window() {
-  local size= width height try
+  local size='' width height try
   for try in 1 2 3 4 5; do
     GAME_WIN=$(game_window 15) || return 1
     size=$(xwininfo -id "$GAME_WIN" 2>/dev/null |
