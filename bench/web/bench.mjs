@@ -20,9 +20,10 @@ const VIEWPORT = { width: 1280, height: 1000 };  // a whole scale of 2, as on th
 const gz = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 const kb = (n) => (n / 1024).toFixed(1) + ' KB';
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+// The build's files, without the compressed copies beside them.
 function files(dir) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() ? files(path.join(dir, e.name)) : [path.join(dir, e.name)]);
+    e.isDirectory() ? files(path.join(dir, e.name)) : /\.(br|gz)$/.test(e.name) ? [] : [path.join(dir, e.name)]);
 }
 
 // The page and the reference page in one folder, served together.

@@ -22,14 +22,14 @@ function placed(width, height, ratio) {
   return [Math.min(w, Math.floor(FIELD.width * fits + 1e-6)), Math.min(h, Math.floor(FIELD.height * fits + 1e-6))];
 }
 
-// The canvas's size in device pixels, and the room the page gave it.
+// The canvas's size in device pixels, and the room the page gave it: the whole window, the
+// controls hint or not.
 const canvasAndRoom = (page) => page.evaluate(() => {
   const c = document.getElementById('field');
-  const hint = document.getElementById('hint');
   return {
     canvas: [c.width, c.height],
     cssWidth: c.getBoundingClientRect().width,
-    room: [window.innerWidth, window.innerHeight - (hint.hidden ? 0 : hint.offsetHeight), window.devicePixelRatio],
+    room: [window.innerWidth, window.innerHeight, window.devicePixelRatio],
   };
 });
 

@@ -48,13 +48,24 @@ function copyOfBuild() {
   return { dir, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
 }
 
+// Polls check(arg) in the page until it resolves truthy (page.waitForFunction does not wait
+// for a promise); fails after ms.
+async function until(page, check, arg, what, ms = 20000) {
+  const end = Date.now() + ms;
+  while (!(await page.evaluate(check, arg))) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await page.waitForTimeout(50);
+  }
+}
+const buildGone = (page, old) => until(page, (o) => caches.keys().then((all) => !all.includes(o)), old, 'the old build to go');
+
 // Waits until the page's offline keeper is active and has cached its build; returns the
-// names of the page's caches.
+// names of the builds' caches.
 function cachedBuild(page) {
   return page.evaluate(async () => {
     const registration = await navigator.serviceWorker.ready;
     while (registration.active.state !== 'activated') await new Promise((r) => setTimeout(r, 20));
-    return caches.keys();
+    return (await caches.keys()).filter((name) => name.startsWith('pondrun-'));
   });
 }
 
@@ -224,9 +235,9 @@ for (const when of NEW_BUILD) {
     const own = await serve(build.dir);
     const context = await browser.newContext({ viewport: DESKTOP });
     try {
-      const page = await context.newPage();
+      let page = await context.newPage();
       // Each page as it is shown: its title (from index.html) and the build its page.js says.
-      await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+      await context.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
         const shown = JSON.parse(sessionStorage.getItem('shown') || '[]');
         shown.push(document.title + ' / ' + (window.pondrunBuild || 'old'));
         sessionStorage.setItem('shown', JSON.stringify(shown));
@@ -247,16 +258,22 @@ for (const when of NEW_BUILD) {
       if (when.play) {
         await newGame(page);
         // The new build, cached whole meanwhile, waits for the next visit.
-        await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null, { timeout: 20000 });
+        await until(page, async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null, 'the new build waiting');
         await page.keyboard.press('ArrowLeft');
         await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'the game under way goes on');
         assert.equal(await page.title(), 'ZELTANA - PONDRUN');
-        await page.reload();
+        // The next visit, in a new tab.
+        await page.close();
+        page = await context.newPage();
+        await page.goto(own.url);
       }
       await page.waitForFunction(() => document.title === 'NEW BUILD' && window.pondrunBuild === 'new' &&
         !document.getElementById('box').hidden, null, { timeout: 20000 });
+      // The old build's cache goes once no page uses it (the page before this one has gone).
+      await cachedBuild(page);
+      await buildGone(page, old);
       const names = await cachedBuild(page);
-      assert.equal(names.length, 1, 'one build cached: ' + names.join(', '));
+      assert.equal(names.length, 1, 'one build cached: ' + names.join(', ') + '; the old one ' + old);
       assert.notEqual(names[0], old);
       const shown = await page.evaluate(() => JSON.parse(sessionStorage.getItem('shown')));
       assert.ok(shown.every((p) => p === 'ZELTANA - PONDRUN / old' || p === 'NEW BUILD / new'), 'pages shown: ' + shown.join(', '));
@@ -278,6 +295,82 @@ for (const when of NEW_BUILD) {
   });
 }
 
+test('two pages across a new build: the one under way keeps its own build until it closes', async () => {
+  const build = copyOfBuild();
+  const own = await serve(build.dir);
+  const context = await browser.newContext({ viewport: DESKTOP });
+  const oldScript = fs.readFileSync(path.join(build.dir, 'page.js'), 'utf8');
+  // What a page is served now of a file of the build.
+  const served = (page, file) => page.evaluate((f) => fetch(f).then((r) => r.text()), file);
+  try {
+    // Page A: the second visit, kept by the worker, a game under way.
+    const a = await context.newPage();
+    await a.goto(own.url);
+    await a.waitForSelector('#box:not([hidden])');
+    const [old] = await cachedBuild(a);
+    await a.reload();
+    await newGame(a);
+
+    // A new build on the server.
+    const file = (name) => path.join(build.dir, name);
+    fs.writeFileSync(file('index.html'), fs.readFileSync(file('index.html'), 'utf8').replace(/<title>.*<\/title>/, '<title>NEW BUILD</title>'));
+    fs.writeFileSync(file('page.js'), "window.pondrunBuild = 'new';\n" + oldScript);
+    const named = spawnSync('cmake', [`-DDIR=${build.dir}`, '-P', path.join(REPO, 'src/platform/web/service_worker.cmake')]);
+    assert.equal(named.status, 0, String(named.stderr));
+
+    // Page B opens at its prompt and takes the new build, whose worker takes A over too.
+    const b = await context.newPage();
+    await b.goto(own.url);
+    await b.waitForFunction(() => document.title === 'NEW BUILD' && window.pondrunBuild === 'new' &&
+      !document.getElementById('box').hidden, null, { timeout: 20000 });
+
+    // A is still served its own build, file by file, and plays on.
+    const script = await served(a, 'page.js');
+    assert.ok(script === oldScript, 'page A was served ' + (script.includes("pondrunBuild = 'new'") ? "the new build's page.js" : 'another page.js'));
+    assert.match(await served(a, './'), /<title>ZELTANA - PONDRUN<\/title>/);
+    assert.match(await served(b, 'page.js'), /pondrunBuild = 'new'/);
+    const both = await cachedBuild(b);
+    assert.ok(both.includes(old) && both.length === 2, 'both builds cached: ' + both.join(', '));
+    await a.keyboard.press('ArrowLeft');
+    await waitScene(a, (s) => frog(s)?.x === START.x - 40, 'the old game goes on');
+    assert.deepEqual(await a.evaluate(() => window.pondrunBuild), undefined);
+
+    // Once A is closed, the next visit lets the old build go.
+    await a.close();
+    await b.reload();
+    await b.waitForSelector('#box:not([hidden])');
+    await buildGone(b, old);
+    assert.equal((await cachedBuild(b)).length, 1);
+  } finally {
+    await context.close();
+    own.stop();
+    build.remove();
+  }
+});
+
+test('a first visit: its files come compressed, and no wave is fetched before the prompt shows', async () => {
+  const context = await browser.newContext({ viewport: DESKTOP });
+  const page = await context.newPage();
+  const encodings = {};
+  page.on('response', async (r) => { encodings[new URL(r.url()).pathname] = (await r.allHeaders())['content-encoding']; });
+  await page.goto(server.url);
+  await page.waitForSelector('#box:not([hidden])');
+  const waves = JSON.parse(fs.readFileSync(path.join(WEB_DIR, 'sounds.json'), 'utf8')).length;
+  await page.waitForFunction((n) => performance.getEntriesByType('resource').filter((e) => /\.wav$/.test(e.name)).length >= n,
+    waves, { timeout: 20000 });
+  const after = await page.evaluate(() => {
+    const prompt = performance.getEntriesByName('pondrun-prompt')[0].startTime;
+    return performance.getEntriesByType('resource').filter((e) => /\.wav$/.test(e.name)).map((e) => e.startTime >= prompt);
+  });
+  assert.deepEqual(after, new Array(waves).fill(true), 'each wave asked for after the prompt');
+  for (const file of ['/', '/page.js', '/pondrun.js', '/pondrun.wasm', '/Gameover.wav']) {
+    assert.equal(encodings[file], 'br', file);
+  }
+  // The page's style is in the page: nothing but the page blocks its first paint.
+  assert.equal(await page.locator('link[rel=stylesheet]').count(), 0);
+  await context.close();
+});
+
 test('on a slow network the first hop is on screen before its wave has arrived', async () => {
   const context = await browser.newContext({ viewport: DESKTOP });
   const page = await context.newPage();
@@ -293,12 +386,12 @@ test('on a slow network the first hop is on screen before its wave has arrived',
     wavesAnswered.push(route.request().url());
     route.continue().catch(() => {});
   }, 10000));
-  const pictures = JSON.parse(fs.readFileSync(path.join(WEB_DIR, 'pictures.json'), 'utf8')).length;
-  let picturesIn = 0;
-  page.on('requestfinished', (r) => { if (/\.(gif|bmp)$/.test(r.url())) picturesIn++; });
+  // The pictures come packed in one file.
+  let picturesIn = false;
+  page.on('requestfinished', (r) => { if (/picture-pack\.json$/.test(r.url())) picturesIn = true; });
   await page.goto(server.url, { timeout: 30000 });
   await newGame(page);
-  await waitScene(page, () => picturesIn >= pictures, 'every picture fetched', 30000);
+  await waitScene(page, () => picturesIn, 'every picture fetched', 30000);
   await page.waitForTimeout(300);  // and decoded
   await page.evaluate(() => {
     const frameEnd = window.Pondrun.frameEnd;
@@ -318,17 +411,29 @@ test('on a slow network the first hop is on screen before its wave has arrived',
   await context.close();
 });
 
+// Each file the game needs to start, failing each way: blocked (a network error), missing,
+// refused, or come whole but broken.
+const blocked = (route) => route.abort('failed');
+const status = (code) => (route) => route.fulfill({ status: code, contentType: 'text/plain', body: 'no' });
+const garbage = (type) => (route) => route.fulfill({ status: 200, contentType: type, body: 'this is no (program' });
+const missing = (file) => `${file} sunucuda bulunamadı (HTTP 404): oyun eksik yüklenmiş, sayfanın sahibine bildirin.`;
+const unreachable = (file) => `${file} indirilemedi: bağlantınızı denetleyip sayfayı yenileyin.`;
+const broken = (file) => `${file} bozuk, oyun açılamıyor: sayfayı yenileyin.`;
 const CANNOT_LOAD = [
+  { what: 'page.js blocked', file: 'page.js', block: blocked, says: unreachable('page.js') },
+  { what: 'page.js missing', file: 'page.js', block: status(404), says: missing('page.js') },
+  { what: 'page.js broken', file: 'page.js', block: garbage('text/javascript'), says: broken('page.js') },
+  { what: 'pondrun.js blocked', file: 'pondrun.js', block: blocked, says: unreachable('pondrun.js') },
+  { what: 'pondrun.js missing', file: 'pondrun.js', block: status(404), says: missing('pondrun.js') },
+  { what: 'pondrun.wasm blocked', file: 'pondrun.wasm', block: blocked, says: unreachable('pondrun.wasm') },
+  { what: 'pondrun.wasm missing', file: 'pondrun.wasm', block: status(404), says: missing('pondrun.wasm') },
   {
-    what: 'pondrun.wasm blocked (a network error)',
-    block: (route) => route.abort('failed'),
-    says: 'pondrun.wasm indirilemedi: bağlantınızı denetleyip sayfayı yenileyin.',
+    what: 'pondrun.wasm refused',
+    file: 'pondrun.wasm',
+    block: status(503),
+    says: 'pondrun.wasm sunucuda alınamadı (HTTP 503): oyun eksik yüklenmiş, sayfanın sahibine bildirin.',
   },
-  {
-    what: 'pondrun.wasm missing on the server (HTTP 404)',
-    block: (route) => route.fulfill({ status: 404, contentType: 'text/plain', body: 'not found' }),
-    says: 'pondrun.wasm sunucuda bulunamadı (HTTP 404): oyun eksik yüklenmiş, sayfanın sahibine bildirin.',
-  },
+  { what: 'pondrun.wasm broken', file: 'pondrun.wasm', block: garbage('application/wasm'), says: broken('pondrun.wasm') },
   {
     what: 'the page opened from disk (file://)',
     url: () => 'file://' + path.join(WEB_DIR, 'index.html'),
@@ -340,7 +445,7 @@ const CANNOT_LOAD = [
 for (const c of CANNOT_LOAD) {
   test(`${c.what}: one sentence in place of the loading text`, async () => {
     const page = await browser.newPage({ viewport: DESKTOP });
-    if (c.block) await page.route('**/pondrun.wasm', c.block);
+    if (c.block) await page.route('**/' + c.file, c.block);
     await page.goto(c.url ? c.url() : server.url);
     await page.waitForSelector('#fatal:not([hidden])');
     assert.equal(await page.textContent('#fatal-text'), c.says);
@@ -424,15 +529,22 @@ const SCREENS = [
     hint: 'Kaydırın: o yöne zıplar · Dokunun: soruyu yanıtlar',
   },
   {
-    what: 'a desktop',
+    what: 'a laptop',
     context: { viewport: { width: 1366, height: 768 } },
     turn: false,
     hint: 'Oklar: zıpla · Boşluk: yeni oyun · Q, Esc: oyunu bitir',
   },
+  {
+    what: 'a window of just the field, with no letterbox for the hint',
+    context: { viewport: { width: 601, height: 433 } },
+    turn: false,
+    hint: 'Oklar: zıpla · Boşluk: yeni oyun · Q, Esc: oyunu bitir',
+    over: true,
+  },
 ];
 
 for (const screen of SCREENS) {
-  test(`${screen.what}: the prompt within the field, the controls hinted on the first visit only, out of its way`, async () => {
+  test(`${screen.what}: the field whole in the window, the prompt within it, the controls hinted on the first visit only, never moving it`, async () => {
     const context = await browser.newContext(screen.context);
     const page = await context.newPage();
     await page.goto(server.url);
@@ -443,6 +555,9 @@ for (const screen of SCREENS) {
     }, id);
     const field = await rect('field');
     const box = await rect('box');
+    const view = await page.evaluate(() => ({ left: 0, top: 0, right: window.innerWidth, bottom: window.innerHeight }));
+    const within = (a, b) => a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
+    assert.ok(within(field, view), `the field ${JSON.stringify(field)} within the window ${JSON.stringify(view)}`);
     assert.ok(box.left >= field.left && box.right <= field.right && box.top >= field.top && box.bottom <= field.bottom,
       `the prompt ${JSON.stringify(box)} within the field ${JSON.stringify(field)}`);
     const apart = (a, b) => a.bottom <= b.top || b.bottom <= a.top || a.right <= b.left || b.right <= a.left;
@@ -450,16 +565,26 @@ for (const screen of SCREENS) {
     if (screen.turn) assert.ok(apart(await rect('turn'), field), 'the hint to turn the phone is off the field');
     assert.equal(await page.textContent('#hint'), screen.hint);
     assert.ok(await page.isVisible('#hint'));
-    assert.ok(apart(await rect('hint'), field), 'the controls hint is off the field');
+    const hint = await rect('hint');
+    assert.ok(within(hint, view), `the controls hint ${JSON.stringify(hint)} within the window`);
+    if (screen.over) {
+      // Over the field's bottom margin, as low as the field goes.
+      assert.ok(within(hint, field) && Math.abs(hint.bottom - field.bottom) < 1, `the hint ${JSON.stringify(hint)} at the bottom of the field`);
+    } else {
+      assert.ok(apart(hint, field), `the controls hint ${JSON.stringify(hint)} is off the field ${JSON.stringify(field)}`);
+    }
 
     // The first hop: the hint has done its work, and does not come back.
     await page.keyboard.press('Enter');
     await waitScene(page, (s) => frog(s)?.y === START.y && lives(s) === 3, 'a new game');
     await page.keyboard.press('ArrowLeft');
     await page.waitForSelector('#hint', { state: 'hidden', timeout: 6000 });
+    await page.waitForTimeout(100);
+    assert.deepEqual(await rect('field'), field, 'the field where it was, the hint gone');
     await page.reload();
     await page.waitForSelector('#box:not([hidden])');
     assert.equal(await page.isVisible('#hint'), false, 'no hint on the next visit');
+    assert.deepEqual(await rect('field'), field, 'the same room on every visit');
     await context.close();
   });
 }

@@ -7,8 +7,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { spawnSync } from 'node:child_process';
 import {
-  WEB_DIR, FIELD, START, serve, openGame, scene, frog, lives, score, waitScene,
+  REPO, WEB_DIR, FIELD, START, serve, openGame, scene, frog, lives, score, waitScene,
   shotColours, toMiddleStrip, browserAndServer
 } from './lib.mjs';
 
@@ -163,12 +164,21 @@ test('on a touch screen a tap answers the prompt and a swipe hops its way', asyn
   await context.close();
 });
 
-// A copy of the web folder with one file changed by damage().
+// A copy of the web folder with one file changed by damage(), its pictures packed again as
+// the build packs them.
 function damagedCopy(damage) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pondrun-web-'));
   fs.cpSync(WEB_DIR, dir, { recursive: true });
   damage(dir);
+  const packed = spawnSync(process.execPath, [path.join(REPO, 'src/platform/web/assemble.mjs'), 'pack', dir]);
+  assert.equal(packed.status, 0, String(packed.stderr));
   return dir;
+}
+
+// A GIF file's width and height, from its header.
+function gifSize(file) {
+  const b = fs.readFileSync(path.join(WEB_DIR, file));
+  return [b.readUInt16LE(6), b.readUInt16LE(8)];
 }
 
 const FAULTS = [
@@ -176,7 +186,7 @@ const FAULTS = [
     what: 'a picture of the layout removed',
     damage: (dir) => fs.rmSync(path.join(dir, 'layout/log_long.gif')),
     panel: '#fatal',
-    says: 'Cannot load picture ./layout/log_long.gif: file not found',
+    says: 'Resim dosyası ./layout/log_long.gif sunucuda bulunamadı: oyun sürdürülemiyor.',
   },
   {
     what: 'a hop picture cut short, found on the first hop up',
@@ -190,7 +200,14 @@ const FAULTS = [
       await page.keyboard.press('ArrowUp');
     },
     panel: '#fatal',
-    says: 'Cannot load picture ./frogU2.gif: damaged file (it ends too early)',
+    says: 'Resim dosyası ./frogU2.gif bozuk, yarıda kesilmiş: oyun sürdürülemiyor.',
+  },
+  {
+    what: 'a picture of the layout replaced by one of another size',
+    damage: (dir) => fs.copyFileSync(path.join(dir, 'frogL1.gif'), path.join(dir, 'layout/log_long.gif')),
+    panel: '#fatal',
+    says: () => `Resim dosyası ./layout/log_long.gif ${gifSize('frogL1.gif').join('×')} piksel, oyun burada ` +
+      `${gifSize('layout/log_long.gif').join('×')} piksel bekliyor: oyun sürdürülemiyor.`,
   },
   {
     what: 'a browser without WebAssembly',
@@ -208,7 +225,7 @@ for (const fault of FAULTS) {
       const page = await openGame(browser, own.url, { before: fault.before });
       if (fault.play) await fault.play(page);
       await page.waitForSelector(fault.panel + ':not([hidden])');
-      assert.equal(await page.textContent(fault.panel + '-text'), fault.says);
+      assert.equal(await page.textContent(fault.panel + '-text'), typeof fault.says === 'function' ? fault.says() : fault.says);
       assert.equal(await page.isVisible('#field'), false, 'nothing half-drawn stays');
       assert.equal(await page.isVisible('#loading'), false, 'no loading text stays above it');
       await page.close();

@@ -19,6 +19,7 @@
   const SWIPE_PX = 24;
 
   const $ = (id) => document.getElementById(id);
+  const SAYS = window.PONDRUN_SAYS;  // the page's sentences, in index.html
   const stage = $('stage');
   const canvas = $('field');
   const ctx = canvas.getContext && canvas.getContext('2d', { alpha: false });
@@ -165,15 +166,14 @@
     return (bold ? 'bold ' : '') + px + 'px "' + family + '", sans-serif';
   }
 
-  // The canvas takes the room the page leaves it (the hint below included), placed by the
-  // game's rule, in device pixels; the border around it is the page's black.
+  // The canvas takes the whole window, placed by the game's rule, in device pixels; the border
+  // around it is the page's black (the hint shows there, never taking room from the field).
   function fit() {
     if (!window.Module || !Module._pondrun_place) return;
     const dpr = window.devicePixelRatio || 1;
-    const hint = $('hint');
-    const room = window.innerHeight - (hint.hidden ? 0 : hint.offsetHeight);
-    const part = (i) => Module._pondrun_place(window.innerWidth, room, dpr, i);
+    const part = (i) => Module._pondrun_place(window.innerWidth, window.innerHeight, dpr, i);
     const p = { scale: part(0), whole: part(1) === 1, x: part(2), y: part(3), w: part(4), h: part(5) };
+    placeHint(p.w / dpr, p.h / dpr);
     canvas.style.width = (p.w / dpr) + 'px';
     canvas.style.height = (p.h / dpr) + 'px';
     canvas.style.imageRendering = p.whole ? 'pixelated' : 'auto';
@@ -267,7 +267,7 @@
   // browser's decoder shows what it can of a cut-off file; the game wants it refused.
   function gifFault(b) {
     const text = String.fromCharCode.apply(null, b.subarray(0, 6));
-    if (text !== 'GIF87a' && text !== 'GIF89a') return 'not a GIF picture';
+    if (text !== 'GIF87a' && text !== 'GIF89a') return SAYS.notGif;
     let at = 13;
     const table = (flags) => (flags & 0x80 ? 3 << ((flags & 7) + 1) : 0);
     at += table(b[10]);
@@ -278,7 +278,7 @@
     let images = 0;
     while (at < b.length) {
       const kind = b[at];
-      if (kind === 0x3b) return images > 0 ? '' : 'damaged file (no image in it)';
+      if (kind === 0x3b) return images > 0 ? '' : SAYS.empty;
       if (kind === 0x21) {
         at += 2;
         blocks();
@@ -288,24 +288,29 @@
         blocks();
         images += 1;
       } else {
-        return 'damaged file (unknown block)';
+        return SAYS.unknownBlock;
       }
     }
-    return 'damaged file (it ends too early)';
+    return SAYS.cut;
   }
 
   const decoding = new Map();  // url -> promise of its number or the reason it failed
 
+  // The build packs every picture into picture-pack.json ({ "./file": base64 }), so that a slow
+  // link carries them in one request, not one each; a picture not in it (or without a pack) is
+  // fetched on its own.
+  let pack = Promise.resolve(null);
+
   // Every picture the game may show, fetched and decoded at once while the game starts; a
   // missing or broken one is reported only when the game asks for it.
   function prefetchPictures() {
+    pack = fetch('picture-pack.json').then((r) => (r.ok ? r.json() : null)).catch(() => null);
     fetch('pictures.json')
       .then((r) => (r.ok ? r.json() : []))
       // The layout's pictures first: the start prompt waits for them.
       .then((urls) => urls.sort((a, b) => b.includes('/layout/') - a.includes('/layout/')))
       .then((urls) => urls.forEach((url) => picture(url)))
-      .catch(() => {})
-      .then(prefetchSounds);
+      .catch(() => {});
   }
 
   function picture(url) {
@@ -317,16 +322,28 @@
     return p;
   }
 
-  async function decodePicture(url) {
+  // The file's bytes, from the pack or the server, or the reason it has none.
+  async function pictureBytes(url) {
+    const packed = await pack;
+    if (packed && typeof packed[url] === 'string') return Uint8Array.from(atob(packed[url]), (c) => c.charCodeAt(0));
     let response;
     try {
       response = await fetch(url);
     } catch (e) {
-      return 'cannot read the file (' + e.message + ')';
+      return SAYS.unreachable;
     }
-    if (response.status === 404) return 'file not found';
-    if (!response.ok) return 'cannot read the file (HTTP ' + response.status + ')';
-    const bytes = new Uint8Array(await response.arrayBuffer());
+    if (response.status === 404) return SAYS.missing;
+    if (!response.ok) return SAYS.refused(response.status);
+    try {
+      return new Uint8Array(await response.arrayBuffer());
+    } catch (e) {
+      return SAYS.unreachable;  // the connection broke off
+    }
+  }
+
+  async function decodePicture(url) {
+    const bytes = await pictureBytes(url);
+    if (typeof bytes === 'string') return bytes;
     if (/\.gif$/i.test(url)) {
       const fault = gifFault(bytes);
       if (fault) return fault;
@@ -345,7 +362,7 @@
       pictures.push({ url, width: c.width, height: c.height, rgba });
       return pictures.length - 1;
     } catch (e) {
-      return 'cannot decode the file';
+      return SAYS.undecodable;
     }
   }
 
@@ -412,8 +429,8 @@
       .catch(() => {});  // a missing or broken wave is silence
   }
 
-  // Every wave the game may cue (sounds.json), fetched and decoded in the background right
-  // after the pictures have been asked for.
+  // Every wave the game may cue (sounds.json), fetched and decoded in the background once the
+  // start prompt shows: on a slow link the prompt never waits for them.
   function prefetchSounds() {
     fetch('sounds.json')
       .then((r) => (r.ok ? r.json() : []))
@@ -571,10 +588,13 @@
 
   // --- hints -----------------------------------------------------------------------------------
 
-  // The controls, shown below the field on the first visit only (keys on a desktop, swipes and
-  // taps on a touch screen) until the first hop; and, on a phone held upright, a line at the
+  // The controls, shown in the field's letterbox on the first visit only (keys on a desktop,
+  // swipes and taps on a touch screen) until the first hop; and, on a phone held upright, a line at the
   // top saying to turn it (pondrun.css shows it while in portrait).
   const HINT_SEEN = 'pondrun-hint-seen';
+  const HINT_STAYS_MS = 3000;     // after the first hop
+  const HINT_GAP_PX = 6;          // between the hint and the field or the window's edge
+  const HINT_MIN_WIDTH_PX = 100;  // a narrower letterbox beside the field takes no hint
   const touchScreen = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
   let hintWanted = true;
 
@@ -601,10 +621,40 @@
     try {
       window.localStorage.setItem(HINT_SEEN, '1');
     } catch (e) { /* no storage */ }
-    setTimeout(() => {
-      $('hint').hidden = true;
-      fit();
-    }, 3000);
+    setTimeout(() => { $('hint').hidden = true; }, HINT_STAYS_MS);
+  }
+
+  // The hint goes where the field leaves room: the letterbox below the field, else the one
+  // beside it, else over the field's bottom margin (the grass below the start), so that it
+  // never moves the field. Given the field's size in CSS pixels, centred in the window.
+  function placeHint(fieldW, fieldH) {
+    const hint = $('hint');
+    if (hint.hidden) return;
+    const width = window.innerWidth;
+    const height = window.innerHeight;
+    const left = (width - fieldW) / 2;
+    const top = (height - fieldH) / 2;
+    const put = (x, w, over) => {
+      hint.classList.toggle('over', over);
+      hint.style.left = x + 'px';
+      hint.style.width = w + 'px';
+      return hint.offsetHeight;
+    };
+    const below = height - top - fieldH;
+    let h = put(0, width, false);
+    if (h + 2 * HINT_GAP_PX <= below) {
+      hint.style.top = (top + fieldH + (below - h) / 2) + 'px';
+      return;
+    }
+    if (left - 2 * HINT_GAP_PX >= HINT_MIN_WIDTH_PX) {
+      h = put(left + fieldW + HINT_GAP_PX, left - 2 * HINT_GAP_PX, false);
+      if (h <= fieldH) {
+        hint.style.top = (top + fieldH - h) + 'px';
+        return;
+      }
+    }
+    h = put(left, fieldW, true);
+    hint.style.top = (top + fieldH - h) + 'px';
   }
 
   // --- offline play and install ----------------------------------------------------------------
@@ -613,6 +663,7 @@
   // it started with; a new build, cached whole in the background, takes over at the start of the
   // next visit, or at once while the start prompt is still unanswered, by reloading the page.
   let begun = false;  // the start prompt has been answered: nothing interrupts the page now
+  const TAKE_OVER_MS = 3000;
   let switching = false;
 
   function takeNewBuild(worker) {
@@ -626,6 +677,8 @@
   // Registers the worker (which looks for a new build) and watches for a new build cached whole.
   function offline() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    // The page before this one has gone: a build only it used may go too.
+    if (navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage('up');
     navigator.serviceWorker.register('sw.js').then((registration) => {
       const installed = (worker) => {
         if (worker && worker.state === 'installed') takeNewBuild(worker);
@@ -640,24 +693,36 @@
 
   // Resolves to true when a newer build, cached whole on an earlier visit, is about to take
   // over (the page then reloads); it never waits for the network.
+  // The browser sometimes holds a waiting build back: after TAKE_OVER_MS the page stops waiting
+  // for it and starts the build it has (the new one is asked again at its prompt).
   function newBuildWaiting() {
     if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return Promise.resolve(false);
     return navigator.serviceWorker.getRegistration()
       .then((registration) => !!(registration && registration.waiting && takeNewBuild(registration.waiting)))
+      .then((taking) => taking && new Promise((resolve) => setTimeout(() => {
+        switching = false;
+        resolve(false);
+      }, TAKE_OVER_MS)))
       .catch(() => false);
   }
 
   // --- when the game cannot load ---------------------------------------------------------------
 
-  // One clear sentence in place of the loading text.
-  const CANNOT_LOAD = {
-    file: 'Pondrun bir web sunucusundan açılmalıdır, dosyadan açılamaz: örneğin oyunun ' +
-      'klasöründe ./run web komutunu çalıştırın ve yazdığı adresi açın.',
-    network: (file) => file + ' indirilemedi: bağlantınızı denetleyip sayfayı yenileyin.',
-    status: (file, status) => file + ' sunucuda ' + (status === 404 ? 'bulunamadı' : 'alınamadı') +
-      ' (HTTP ' + status + '): oyun eksik yüklenmiş, sayfanın sahibine bildirin.',
-    broken: (file) => file + ' bozuk, oyun açılamıyor: sayfayı yenileyin.',
-  };
+  // One clear sentence in place of the page, from the page's table (SAYS, in index.html).
+  function failWith(text) {
+    console.error('pondrun: ' + text);
+    stopAll();
+    showPanel('fatal', text);
+  }
+
+  // The game's own fault, told in the page's language: a picture by its file and the reason
+  // the page gave when it tried to load it (or its wrong size), any other by what the game said.
+  function inTurkish(message) {
+    const picture = /^Cannot load picture (\S+): (.*)$/.exec(message);
+    if (!picture) return SAYS.stopped(message);
+    const size = /^it is (\d+)x(\d+) pixels, the game needs (\d+)x(\d+) here$/.exec(picture[2]);
+    return SAYS.picture(picture[1], size ? SAYS.size(size[1], size[2], size[3], size[4]) : picture[2]);
+  }
 
   // The game's WebAssembly, fetched and compiled by the page so that each failure is told apart.
   async function instantiateGame(imports) {
@@ -666,16 +731,16 @@
     try {
       response = await fetch(file, { credentials: 'same-origin' });
     } catch (e) {
-      throw new Error(CANNOT_LOAD.network(file));
+      throw new Error(SAYS.network(file));
     }
-    if (!response.ok) throw new Error(CANNOT_LOAD.status(file, response.status));
+    if (!response.ok) throw new Error(SAYS.status(file, response.status));
     try {
       if (WebAssembly.instantiateStreaming && /wasm/.test(response.headers.get('Content-Type'))) {
         return await WebAssembly.instantiateStreaming(response, imports);
       }
       return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
     } catch (e) {
-      throw new Error(e instanceof TypeError ? CANNOT_LOAD.network(file) : CANNOT_LOAD.broken(file));
+      throw new Error(e instanceof TypeError ? SAYS.network(file) : SAYS.broken(file));
     }
   }
 
@@ -687,21 +752,21 @@
       return;
     }
     if (window.location.protocol === 'file:') {
-      window.Pondrun.fatal(CANNOT_LOAD.file);
+      failWith(SAYS.file);
       return;
     }
     fit();
     prefetchPictures();
-    window.addEventListener('error', (e) => window.Pondrun.fatal(String(e.message || e)));
+    window.addEventListener('error', (e) => failWith(SAYS.stopped(String(e.message || e))));
     let cannotLoad = false;
     window.Module = {
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      onAbort: (what) => { if (!cannotLoad) window.Pondrun.fatal('The game stopped: ' + what); },
+      onAbort: (what) => { if (!cannotLoad) failWith(SAYS.stopped(what)); },
       instantiateWasm(imports, done) {
         instantiateGame(imports).then((r) => done(r.instance, r.module), (e) => {
           cannotLoad = true;
-          window.Pondrun.fatal(e.message);
+          failWith(e.message);
         });
         return {};
       },
@@ -710,7 +775,7 @@
     const loadGame = () => {
       const script = document.createElement('script');
       script.src = 'pondrun.js';
-      script.onerror = () => window.Pondrun.fatal(CANNOT_LOAD.network('pondrun.js'));
+      script.onerror = () => SAYS.fileFailed('pondrun.js').then(failWith);
       document.body.appendChild(script);
     };
     newBuildWaiting().then((reloading) => {
@@ -786,6 +851,7 @@
       $('box-ok').focus({ preventScroll: true });
       if (!performance.getEntriesByName('pondrun-prompt').length) {
         performance.mark('pondrun-prompt');
+        prefetchSounds();
         setTimeout(offline, 500);  // the offline keeper and its downloads once the game is up
       }
     },
@@ -833,10 +899,9 @@
       return window.Module && Module._pondrun_scene ? JSON.parse(UTF8ToString(Module._pondrun_scene())) : [];
     },
 
+    // The game's fault, in its own words (English): told in the page's.
     fatal(message) {
-      console.error('pondrun: ' + message);
-      stopAll();
-      showPanel('fatal', message);
+      failWith(inTurkish(message));
     },
     ended() {
       stopAll();
