@@ -24,6 +24,16 @@ foreach(face Regular Bold)
   endif()
 endforeach()
 
+# No path of the build machine in the program: the sources, the build folder and the libraries'
+# prefix are named relative to themselves in its assertions and debug information.
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}/=>)
+if(DEFINED ENV{PONDRUN_WINDOWS_PREFIX})
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=$ENV{PONDRUN_WINDOWS_PREFIX}/=windows-deps/>)
+endif()
+# Nor the time of the link: the packed program is dated SOURCE_DATE_EPOCH when stripped.
+add_link_options(-Wl,--no-insert-timestamp)
+
 enable_language(RC)
 set(PONDRUN_RUNTIME_DIR ${CMAKE_BINARY_DIR}/pondrun)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PONDRUN_RUNTIME_DIR})
@@ -108,3 +118,17 @@ target_link_libraries(pondrun_reference PRIVATE ${PONDRUN_SDL_CORE_STATIC_LDFLAG
 set_target_properties(pondrun_reference PROPERTIES WIN32_EXECUTABLE ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 target_link_options(pondrun_reference PRIVATE -static)
+
+# The file-opening seam's own tests, run under Wine (tests/windows/run_tests.sh), with
+# GoogleTest built from Debian's sources of it for Windows.
+set(PONDRUN_GTEST_SOURCES /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources (Debian's googletest)")
+if(PONDRUN_TESTS AND EXISTS ${PONDRUN_GTEST_SOURCES}/src/gtest-all.cc)
+  add_library(pondrun_windows_gtest STATIC ${PONDRUN_GTEST_SOURCES}/src/gtest-all.cc
+    ${PONDRUN_GTEST_SOURCES}/src/gtest_main.cc)
+  target_include_directories(pondrun_windows_gtest SYSTEM PUBLIC ${PONDRUN_GTEST_SOURCES}/include
+    PRIVATE ${PONDRUN_GTEST_SOURCES})
+  add_executable(pondrun_windows_tests ${PROJECT_SOURCE_DIR}/tests/windows/files_test.cpp)
+  target_link_libraries(pondrun_windows_tests PRIVATE pondrun_media pondrun_windows_gtest pondrun_flags)
+  set_target_properties(pondrun_windows_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_options(pondrun_windows_tests PRIVATE -static)
+endif()

@@ -341,6 +341,9 @@ TEST(DecodePicture, OnlyRegularFilesAreRead) {
   std::filesystem::create_directory(dir.file("folder.gif"));
   ASSERT_EQ(mkfifo(dir.file("pipe.gif").c_str(), 0644), 0);
   std::filesystem::create_symlink("loop.gif", dir.file("loop.gif"));
+  std::filesystem::create_symlink("/dev/null", dir.file("device.gif"));
+  std::filesystem::create_symlink("gone.gif", dir.file("dangling.gif"));
+  const test::ListeningSocket socket(dir.file("socket.gif"));
   test::write_bytes(dir.file("huge.gif"), std::string(kMaxPictureFileBytes + 1, 'G'));
   test::write_bytes(dir.file("locked.gif"), test::read_bytes(dir.file("good.gif")));
   chmod(dir.file("locked.gif").c_str(), 0);
@@ -352,6 +355,9 @@ TEST(DecodePicture, OnlyRegularFilesAreRead) {
       {"missing.gif", "file not found"},
       {"folder.gif", "a directory, not a file"},
       {"pipe.gif", "a named pipe, not a file"},  // must not wait for a writer
+      {"socket.gif", "a socket, not a file"},    // the system says "No such device or address"
+      {"device.gif", "a device, not a file"},
+      {"dangling.gif", "file not found"},
       {"loop.gif", "Too many levels of symbolic links"},
       {"huge.gif", "the file is 4194305 bytes, more than the 4194304 allowed"},
   };
@@ -366,6 +372,24 @@ TEST(DecodePicture, OnlyRegularFilesAreRead) {
   EXPECT_EQ(geteuid() == 0 ? load_error_as_nobody(locked) : load_error(locked),
             "Cannot load picture " + locked + ": no permission to read the file");
   EXPECT_EQ(decode_picture(dir.file("good.gif"))->w, 1);
+}
+
+TEST(FileKind, WhatAPathNames) {
+  test::ScratchDir dir;
+  test::write_bytes(dir.file("plain"), "x");
+  std::filesystem::create_directory(dir.file("folder"));
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0644), 0);
+  const test::ListeningSocket socket(dir.file("socket"));
+  std::filesystem::create_symlink("plain", dir.file("to-plain"));
+  std::filesystem::create_symlink("gone", dir.file("dangling"));
+  const std::pair<std::string, FileKind> cases[] = {
+      {dir.file("plain"), FileKind::Regular},    {dir.file("to-plain"), FileKind::Regular},
+      {dir.file("folder"), FileKind::Directory}, {dir.file("pipe"), FileKind::Pipe},
+      {dir.file("socket"), FileKind::Socket},    {"/dev/null", FileKind::Device},
+      {dir.file("gone"), FileKind::Missing},     {dir.file("plain/under"), FileKind::Other},
+      {dir.file("dangling"), FileKind::Other},   // a broken link is still something there
+  };
+  for (const auto& [path, kind] : cases) EXPECT_EQ(file_kind(path), kind) << path;
 }
 
 TEST(Descriptors, RunningOutIsToldApart) {

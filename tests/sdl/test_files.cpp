@@ -3,9 +3,13 @@
 
 #include <gif_lib.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +28,19 @@ ScratchDir::~ScratchDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }
+
+ListeningSocket::ListeningSocket(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (fd_ < 0 || path.size() >= sizeof address.sun_path) throw std::runtime_error("no socket for " + path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 1) != 0) {
+    close(fd_);
+    throw std::runtime_error("cannot listen at " + path);
+  }
+}
+
+ListeningSocket::~ListeningSocket() { close(fd_); }
 
 namespace {
 void put16(std::string& s, uint32_t v) {

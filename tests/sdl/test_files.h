@@ -35,6 +35,18 @@ struct Rgb {
 void write_gif(const std::string& path, int width, int height, std::vector<Rgb> palette,
                const std::vector<uint8_t>& indices, int transparent, bool interlaced = false);
 
+// A Unix socket bound at a path and listening, closed when it goes (the path stays).
+class ListeningSocket {
+ public:
+  explicit ListeningSocket(const std::string& path);
+  ~ListeningSocket();
+  ListeningSocket(const ListeningSocket&) = delete;
+  ListeningSocket& operator=(const ListeningSocket&) = delete;
+
+ private:
+  int fd_;
+};
+
 void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program as a file: it imports only DLLs that ship with Windows (no C++ run-time,
 # thread library or SDL beside it), is a window program (no console window), and carries its
-# icon, version information and manifest as resources.
+# icon, version information and manifest as resources, the manifest aware of each monitor's
+# scale.
 #   exe_test.sh PATH/TO/pondrun.exe
 set -u
 exe=$1
@@ -46,6 +47,11 @@ resource_count() { echo "$resources" | awk -v t="$(printf '0x%06x' "$1")" '$1 ==
   fail "carries $(resource_count 3) icon images, wanted 6"
 for type in "14:the icon group" "16:version information" "24:the manifest"; do
   [ "$(resource_count "${type%%:*}")" = 1 ] && ok "carries ${type#*:}" || fail "carries no ${type#*:}"
+done
+# The manifest (kept as text): each monitor's scale, and the UTF-8 code page where Windows has it.
+manifest=$(strings -a "$exe" | sed -n '/<assembly/,/<\/assembly>/p')
+for setting in "<dpiAwareness[^>]*>PerMonitorV2" "<dpiAware [^>]*>true/pm<" "<activeCodePage[^>]*>UTF-8<"; do
+  echo "$manifest" | grep -q "$setting" && ok "the manifest has $setting" || fail "the manifest lacks $setting"
 done
 strings -el "$exe" | grep -qx "Pondrun" && ok "the version information names Pondrun" ||
   fail "no \"Pondrun\" in the version information"

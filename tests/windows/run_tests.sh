@@ -8,9 +8,15 @@
 #   - from the unpacked zip: the start prompt, Enter, four Ups and the score 400 read from the
 #     window, Esc with status 0; a frog drowns and one life icon goes; a damaged picture shows
 #     the message box and ends the program with status 1;
-#   - the setup installs silently, the installed game starts, the uninstaller removes it all.
+#   - the file-opening seam's unit tests, in both code pages;
+#   - from a folder named in Turkish, with the manifest's UTF-8 code page left out, in an
+#     English and a Turkish code page: the game starts and ends on Esc; a folder in place of a
+#     picture and a missing one are told as on Linux;
+#   - at 96, 120 and 192 dpi: the window in device pixels, its sharp field, its icons' sizes;
+#   - the setup installs silently, the installed game starts, the uninstaller removes it all;
+#   - a second build of the same commit packs into the same zip, with no build path in it.
 set -u
-[ $# -eq 1 ] || { sed -n '2,12p' "$0"; exit 2; }
+[ $# -eq 1 ] || { sed -n '2,18p' "$0"; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(cd "$1" && pwd)
 zip=$(ls "$out"/pondrun-*-win64.zip 2>/dev/null | head -n 1)
@@ -36,6 +42,17 @@ exe=$folder/pondrun.exe
 part "imports and resources" "$here/exe_test.sh" "$exe"
 
 wine_init "$work"
+wine_locales "$work/locales" || failed+=("the English and Turkish locales")
+# The file-opening seam's unit tests, in an English and a Turkish code page.
+unit_tests() {
+  local tests=$out/build/tests/pondrun_windows_tests.exe locale
+  [ -f "$tests" ] || { echo "FAIL: $tests was not built"; return 1; }
+  for locale in en_US.UTF-8 tr_TR.UTF-8; do
+    echo "--- in $locale"
+    LC_ALL=$locale wine "$tests" --gtest_brief=1 || return 1
+  done
+}
+part "file names and reasons" unit_tests
 # The live tests' helpers, told how things differ under Wine: the program runs through wine,
 # its message boxes are found by their title, and keys are typed on the keyboard (live_lib.sh).
 export PONDRUN_LIVE_RUNNER=wine PONDRUN_DIALOG_NAME=Pondrun PONDRUN_LIVE_TYPED=1
@@ -53,7 +70,10 @@ for case in middle-strip drown; do
 done
 part "a damaged picture" "$here/../program/bad_pictures_test.sh" "$exe" damaged
 unset PONDRUN_LIVE_RUNNER
+part "folders of any name" "$here/folders_test.sh" "$exe"
+part "scaled screens" "$here/scale_test.sh" "$exe"
 part "setup and uninstall" "$here/setup_test.sh" "$setup" "$folder"
+part "reproducible packages" "$here/reproducible_test.sh" "$out"
 
 if [ ${#failed[@]} -ne 0 ]; then
   printf 'FAILED: %s\n' "${failed[@]}"

@@ -88,8 +88,12 @@ apt-get "${apt_private[@]}" -qq update >&2
   done
 )
 
-# Everything is compiled for Windows by the toolchain file, installed into $prefix.
+# Everything is compiled for Windows by the toolchain file, installed into $prefix. The work
+# folder's path is mapped away, so no path of the build machine lands in the program (the
+# libraries' file names in their assertions read "src/libsdl2/..." instead).
 export PONDRUN_WINDOWS_PREFIX=$prefix
+export CFLAGS="-ffile-prefix-map=$work/="
+export CXXFLAGS="$CFLAGS"
 cmake_build() {
   local name=$1 source=$2
   shift 2
@@ -110,7 +114,7 @@ mkdir -p "$work/build/giflib" "$prefix/include" "$prefix/lib"
 (
   cd "$work/build/giflib"
   for c in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
-    "$triplet-gcc-posix" -O2 -std=gnu99 -c "$work/src/giflib/$c.c" -o "$c.o"
+    "$triplet-gcc-posix" -O2 -std=gnu99 $CFLAGS -c "$work/src/giflib/$c.c" -o "$c.o"
   done
   "$triplet-ar" rcs "$prefix/lib/libgif.a" ./*.o
 )

@@ -7,6 +7,9 @@
 # and its run-time files. OUT_DIR receives pondrun-VERSION-win64/ (that folder, the program
 # stripped), pondrun-VERSION-win64.zip (the folder zipped) and pondrun-VERSION-setup.exe
 # (made by NSIS from packaging/windows/pondrun.nsi).
+#
+# Every file is dated SOURCE_DATE_EPOCH, by default the time of the repository's last commit,
+# so that two builds of the same commit give the same zip, byte for byte.
 set -euo pipefail
 [ $# -eq 2 ] || { sed -n '2,9p' "$0"; exit 2; }
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -17,6 +20,13 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "package.sh: $build is no configured build" >&2; exit 1; }
 # The setup shows the program's icon, from the generator's output the build took its files from.
 icon=$(sed -n 's/^PONDRUN_WINDOWS_ASSETS:PATH=//p' "$build/CMakeCache.txt")/layout/pondrun.ico
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$repo" log -1 --format=%ct 2>/dev/null) ||
+    { echo "package.sh: set SOURCE_DATE_EPOCH: $repo has no commit to date the files by" >&2; exit 1; }
+fi
+export SOURCE_DATE_EPOCH
+# A zip keeps local times: the same everywhere in UTC.
+export TZ=UTC
 name=pondrun-$version-win64
 stage=$out/$name
 
@@ -24,7 +34,11 @@ rm -rf "$stage" "$out/$name.zip" "$out/pondrun-$version-setup.exe"
 cp -r "$build/pondrun" "$stage"
 x86_64-w64-mingw32-strip "$stage/pondrun.exe"
 # Every file with the same time stamp, so that the zip depends on the files' contents only.
-find "$stage" -exec touch -h -d "@${SOURCE_DATE_EPOCH:-0}" {} +
+# Their modes too, whatever the build machine's umask.
+find "$stage" -type d -exec chmod 755 {} +
+find "$stage" -type f -exec chmod 644 {} +
+chmod 755 "$stage/pondrun.exe"
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$out" && find "$name" -print | LC_ALL=C sort | zip -q -X -D "$name.zip" -@)
 
 # The setup names each file it puts down, for the install and again for the uninstall, which

@@ -9,6 +9,7 @@
 #include "platform/event_loop.h"
 #include "platform/sdl/sdl_files.h"
 #include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_os.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_process.h"
 #include "platform/sdl/sdl_prompt.h"
@@ -53,6 +54,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     const process::EndOnSignals end_on_signals;
     const process::Deadline deadline(kDisplayAnswersWithinMs, process::no_answer_message());
 #endif
+    os::prefer_device_pixels();
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   if (!started) {

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/sdl_files.h"
 #include "platform/sdl/sdl_font_lookup.h"
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/os_windows.h"
 
 namespace pondrun {
 
@@ -33,7 +34,7 @@ FontFile font_file(const Font& font) {
   // Windows lacks: Arial stands in, as a sans-serif face does on Linux.
   FontFile found;
   for (const std::string& file : known_fonts(font.bold)) {
-    if (windows::is_file(file)) {
+    if (file_kind(file) == FileKind::Regular) {
       found.path = file;
       if (!is_arial(font.family)) found.note = "pondrun: Windows has no font for " + font.family + "; using " + file;
       break;

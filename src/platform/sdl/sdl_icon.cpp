@@ -3,16 +3,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_files.h"
 
 namespace pondrun {
 
 SurfacePtr window_icon(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return nullptr;
+  if (file_kind(path) == FileKind::Missing) return nullptr;
   try {
     SurfacePtr icon = decode_picture(path);
     const int side = std::max(icon->w, icon->h);

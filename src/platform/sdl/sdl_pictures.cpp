@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <new>
 
 #include "platform/platform.h"
@@ -21,9 +20,13 @@ namespace {
   throw FatalError("Cannot load picture " + path + ": " + reason);
 }
 
-// True when the file's name says it is a GIF picture.
+// True when the file's name says it is a GIF picture. Read from the UTF-8 bytes themselves: on
+// Windows a std::filesystem::path would take them in the system's code page.
 bool named_gif(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
+  const size_t name = path.find_last_of("/\\") + 1;  // 0 when there is no folder
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= name) return false;  // none, or a name like ".gif"
+  std::string ext = path.substr(dot);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   return ext == ".gif";
 }

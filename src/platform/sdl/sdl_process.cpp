@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 #ifdef _WIN32
-#include "platform/sdl/sdl_windows.h"
+#include "platform/sdl/os_windows.h"
 #else
 #include <langinfo.h>
 #include <pthread.h>

@@ -9,6 +9,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_icon.h"
+#include "platform/sdl/sdl_os.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_process.h"
 #include "platform/sdl/sdl_prompt.h"
@@ -48,7 +49,9 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   // A relative icon path is taken from the program's folder, wherever it is started from.
   std::string icon_path = icon_bmp_path;
   if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
-  if (SurfacePtr icon = window_icon(icon_path)) SDL_SetWindowIcon(window_, icon.get());
+  if (!os::use_program_icon(window_)) {
+    if (SurfacePtr icon = window_icon(icon_path)) SDL_SetWindowIcon(window_, icon.get());
+  }
 
   // The labels' fonts need SDL2_ttf started.
   if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
