@@ -184,6 +184,27 @@ std::string rle8_bmp(int claimed_width, int claimed_height, int rows_width, int 
          word(0, 4) + palette + runs;
 }
 
+// A 4x4 32-bit BMP with alpha, as SDL writes it: a long header with bit masks, red at 54,
+// green at 58, blue at 62.
+std::string masked_bmp(const test::ScratchDir& dir) {
+  const std::string path = dir.file("masked.bmp");
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(src, nullptr, SDL_MapRGBA(src->format, 10, 20, 30, 255));
+  EXPECT_EQ(SDL_SaveBMP(src, path.c_str()), 0);
+  SDL_FreeSurface(src);
+  return test::read_bytes(path);
+}
+
+// The run-length rows of rle8_bmp with its runs replaced: a 5x3 header over runs of our own.
+std::string rle8_with_runs(const std::string& runs) {
+  const std::string base = rle8_bmp(5, 3, 5, 3);
+  const size_t pixels_at = little_endian(base, 10, 4);
+  std::string out = base.substr(0, pixels_at) + runs;
+  const uint32_t coded = static_cast<uint32_t>(runs.size());
+  for (int i = 0; i < 4; ++i) out[34 + i] = static_cast<char>(coded >> (8 * i) & 0xff);
+  return out;
+}
+
 TEST(DecodePicture, RunLengthBitmapsDecode) {
   SurfacePtr s = decode_picture_bytes("bay.bmp", rle8_bmp(5, 3, 5, 3), {5, 3});
   ASSERT_EQ(s->w, 5);
@@ -200,6 +221,12 @@ TEST(DecodePicture, TheHeaderIsCheckedBeforeDecoding) {
   const std::string gif = small_gif(dir), bmp = small_bmp(dir);
   std::string rle4 = rle8_bmp(5, 3, 5, 3);
   rle4[30] = 2;  // run-length coding of 4 bits a pixel, over pixels of 8
+  const std::string masked = masked_bmp(dir);
+  ASSERT_EQ(little_endian(masked, 30, 4), 3u) << "bit masks";
+  EXPECT_EQ(pixel(decode_picture_bytes("a.bmp", masked, {4, 4}).get(), 3, 3), 0xff0a141eu);
+  // Runs that fill the picture exactly, with a jump and a stretch of copied pixels, decode.
+  const std::string exact = rle8_with_runs(std::string("\5\1\0\0\0\2\1\1\0\4\1\1\1\1\0\1", 16));
+  EXPECT_EQ(decode_picture_bytes("bay.bmp", exact, {5, 3})->h, 3);
   struct Case {
     const char* what;
     std::string name, bytes;
@@ -222,6 +249,27 @@ TEST(DecodePicture, TheHeaderIsCheckedBeforeDecoding) {
        "damaged file (the pixels end too early)"},
       {"4-bit runs over 8-bit pixels", "bay.bmp", rle4, {5, 3},
        "damaged file (run-length coding of 8 bits a pixel)"},
+      // Runs that leave the picture: SDL would drop them, or write them into the next row.
+      {"rows wider than the picture", "bay.bmp", rle8_bmp(5, 3, 7, 3), {5, 3},
+       "damaged file (a run of pixels leaves the picture)"},
+      {"more rows than the picture", "bay.bmp", rle8_bmp(5, 3, 5, 4), {5, 3},
+       "damaged file (a run of pixels leaves the picture)"},
+      {"a jump beyond the right edge", "bay.bmp", rle8_with_runs(std::string("\0\2\x09\0\1\1\0\1", 8)),
+       {5, 3}, "damaged file (a run of pixels leaves the picture)"},
+      {"copied pixels beyond the row", "bay.bmp",
+       rle8_with_runs(std::string("\4\1\0\3\1\1\1\0\0\1", 10)), {5, 3},
+       "damaged file (a run of pixels leaves the picture)"},
+      // Codings SDL does not know, or knows as something else, and masks that cut out nothing.
+      {"JPEG inside a bitmap", "a.bmp", patched(bmp, 30, "\x04"), {4, 4},
+       "damaged file (a JPEG picture inside a bitmap)"},
+      {"compression 6", "a.bmp", patched(bmp, 30, "\x06"), {4, 4},
+       "damaged file (unknown compression 6)"},
+      {"compression 99", "a.bmp", patched(bmp, 30, "\x63"), {4, 4},
+       "damaged file (unknown compression 99)"},
+      {"an empty green mask", "a.bmp", patched(masked, 58, std::string(4, '\0')), {4, 4},
+       "damaged file (a colour's bit mask is empty)"},
+      {"every mask empty", "a.bmp", patched(masked, 54, std::string(12, '\0')), {4, 4},
+       "damaged file (a colour's bit mask is empty)"},
   };
   for (const Case& c : cases) {
     const std::string path = dir.file(c.name);

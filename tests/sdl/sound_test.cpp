@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "platform/platform.h"
@@ -224,8 +225,20 @@ std::string tone_data(int bits, bool floating, int channels = 1) {
   return data;
 }
 
+// The float tone with one sample replaced, at a place 4-byte aligned in the middle.
+std::string float_tone_with(float sample) {
+  std::string data = tone_data(32, true);
+  data.replace(data.size() / 8 * 4, sizeof sample, reinterpret_cast<const char*>(&sample), sizeof sample);
+  return test::wave_bytes(3, 1, 22050, 32, data);
+}
+
 TEST_F(SdlSoundTest, DamagedWavesAreSilenceAndUnusualOnesPlay) {
   const std::string pcm16 = test::wave_bytes(1, 1, 22050, 16, tone_data(16, false));
+  std::string all_nan;
+  for (int i = 0; i < 2205; ++i) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    all_nan.append(reinterpret_cast<const char*>(&nan), sizeof nan);
+  }
   std::string riff_too_long = pcm16, format_too_long = pcm16, data_first = "RIFF____WAVE";
   riff_too_long.replace(4, 4, "\xff\xff\xff\x7f");
   format_too_long.replace(16, 4, "\xf0\xff\xff\xff");
@@ -249,6 +262,13 @@ TEST_F(SdlSoundTest, DamagedWavesAreSilenceAndUnusualOnesPlay) {
       {"65535 bits", test::wave_bytes(1, 1, 22050, 65535, tone_data(16, false)),
        "65535 bits a sample"},
       {"no such encoding", test::wave_bytes(0x7777, 1, 22050, 16, tone_data(16, false)), "damaged file"},
+      // Converted, these would be full-scale noise.
+      {"float, every sample NaN", test::wave_bytes(3, 1, 22050, 32, all_nan),
+       "damaged file (a sample is not a number)"},
+      {"float, one sample NaN", float_tone_with(std::numeric_limits<float>::quiet_NaN()),
+       "damaged file (a sample is not a number)"},
+      {"float, one sample infinite", float_tone_with(-std::numeric_limits<float>::infinity()),
+       "damaged file (a sample is not a number)"},
       {"RIFF size beyond the file", riff_too_long, ""},
       {"16-bit mono", pcm16, ""},
       {"8-bit", test::wave_bytes(1, 1, 22050, 8, tone_data(8, false)), ""},

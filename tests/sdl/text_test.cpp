@@ -6,12 +6,16 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/sdl_text.h"
+#include "test_files.h"
 
 namespace pondrun {
 namespace {
@@ -130,6 +134,88 @@ TEST(WrapWords, BreaksAtSpacesOnly) {
     for (const Case& c : cases) {
       EXPECT_EQ(wrap_words(font, c.text, c.width), c.expected) << c.text << " in " << c.width;
     }
+  }
+  TTF_Quit();
+}
+
+// fontconfig reads its configuration from this file while it lives, then from the system's again.
+class FontconfigFile {
+ public:
+  explicit FontconfigFile(const std::string& path) {
+    release_font_lookup();
+    setenv("FONTCONFIG_FILE", path.c_str(), 1);
+  }
+  ~FontconfigFile() {
+    release_font_lookup();
+    unsetenv("FONTCONFIG_FILE");
+  }
+  FontconfigFile(const FontconfigFile&) = delete;
+  FontconfigFile& operator=(const FontconfigFile&) = delete;
+};
+
+// A file damaged after fontconfig listed it: fontconfig's cache still names it first.
+TEST(FontCache, ADamagedFontThatFontconfigListsIsPassedOverForTheNext) {
+  const std::string good = known_fonts(true).front();
+  ASSERT_TRUE(std::filesystem::is_regular_file(good)) << good;
+  const std::string original = test::read_bytes(good);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+  };
+  const auto rewrite = [](std::string bytes) {
+    return [bytes](const std::string& path) { test::write_bytes(path, bytes); };
+  };
+  // The outlines of every letter zeroed, the tables that say where they are kept whole: the
+  // file opens and measures, and draws nothing.
+  std::string no_outlines = original;
+  const auto big_endian = [&original](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(original[at + i]);
+    return v;
+  };
+  const size_t tables = big_endian(4) >> 16;
+  for (size_t t = 0; t < tables; ++t) {
+    const size_t entry = 12 + 16 * t;
+    if (original.compare(entry, 4, "glyf") != 0) continue;
+    std::fill_n(no_outlines.begin() + big_endian(entry + 8), big_endian(entry + 12), '\0');
+  }
+  ASSERT_NE(no_outlines, original) << "a TrueType font with outlines";
+  const Case cases[] = {
+      {"zeroed in place", rewrite(std::string(original.size(), '\0'))},
+      {"cut to 2,000 bytes", rewrite(original.substr(0, 2000))},
+      {"its outlines zeroed", rewrite(no_outlines)},
+      {"grown to 100 MB", [](const std::string& path) { std::filesystem::resize_file(path, 100 << 20); }},
+  };
+  ASSERT_EQ(TTF_Init(), 0);
+  for (const Case& c : cases) {
+    // Arial is Liberation Sans (the system's own aliases), found only in a folder of ours;
+    // DejaVu Sans stands behind it.
+    test::ScratchDir dir;
+    std::filesystem::create_directory(dir.file("fonts"));
+    const std::string copy = dir.file("fonts/LiberationSans-Bold.ttf");
+    test::write_bytes(copy, original);
+    test::write_bytes(dir.file("fonts.conf"),
+                      "<?xml version=\"1.0\"?><fontconfig><dir>" + dir.file("fonts") +
+                          "</dir><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>" +
+                          dir.file("cache") +
+                          "</cachedir><include>/etc/fonts/conf.d/30-metric-aliases.conf</include>"
+                          "</fontconfig>\n");
+    const FontconfigFile config(dir.file("fonts.conf"));
+    ASSERT_EQ(find_font("Arial", true).file, copy) << c.what;  // listed and cached
+    release_font_lookup();
+    c.damage(copy);
+    ASSERT_EQ(find_font("Arial", true).file, copy) << c.what << ": still listed";
+    FontCache cache;
+    testing::internal::CaptureStderr();
+    TTF_Font* font = cache.get(Font{"Arial", 18, true}, 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(font, nullptr) << c.what << ": " << said;
+    int w = 0, h = 0;
+    EXPECT_EQ(TTF_SizeUTF8(font, "Skor: 100", &w, &h), 0) << c.what;
+    EXPECT_GT(w, 50) << c.what;
+    EXPECT_EQ(said.rfind("pondrun: cannot ", 0), 0u) << c.what << ": " << said;
+    EXPECT_NE(said.find(copy + " for Arial"), std::string::npos) << c.what << ": " << said;
+    EXPECT_NE(said.find("; trying the next font\n"), std::string::npos) << c.what << ": " << said;
   }
   TTF_Quit();
 }

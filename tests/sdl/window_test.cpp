@@ -502,6 +502,54 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenAndNeverReachTheGame) {
   EXPECT_FALSE(full());
 }
 
+// Run on a screen smaller than the field (sdl_small_screen_tests): the window is the field
+// shrunk to the screen by the placement rule, in a window and full screen alike.
+TEST_F(SdlWindowTest, OnATinyScreenTheWindowFitsTheScreenWindowedAndFull) {
+  SDL_Rect screen{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+  if (screen.w >= kFieldWidthPixels && screen.h >= kFieldHeightPixels) {
+    GTEST_SKIP() << "needs a screen smaller than the field";
+  }
+  Playfield field;
+  field.elements.push_back(shape(0, 0, 9015, 6495, {0, 128, 0}));
+  // White bands of four field pixels at either edge: wider than a window pixel at this scale.
+  field.elements.push_back(shape(0, 0, 60, 6495, {255, 255, 255}));
+  field.elements.push_back(shape(8955, 0, 60, 6495, {255, 255, 255}));
+  SDL_Window* w = backend_->window();
+  // No larger than the screen, and its least size no larger than itself.
+  int ww = 0, wh = 0, least_w = 0, least_h = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  EXPECT_LE(ww, screen.w);
+  EXPECT_LE(wh, screen.h);
+  SDL_GetWindowMinimumSize(w, &least_w, &least_h);
+  EXPECT_LE(least_w, ww);
+  EXPECT_LE(least_h, wh);
+  backend_->show_window(field);
+  settle(*backend_);
+  for (const char* step : {"windowed", "full screen", "windowed again"}) {
+    SCOPED_TRACE(step);
+    backend_->present(field);
+    read_back();
+    EXPECT_LE(window_w_, screen.w);
+    EXPECT_LE(window_h_, screen.h);
+    // The whole field, its first and last bands included, inside the window.
+    const Placement& p = backend_->placement();
+    EXPECT_EQ(p, place_field(window_w_, window_h_));
+    ASSERT_LE(p.x + p.w, window_w_);
+    ASSERT_LE(p.y + p.h, window_h_);
+    EXPECT_EQ(in_window(p.x, p.y + p.h / 2), kWhite);
+    EXPECT_EQ(in_window(p.x + p.w - 1, p.y + p.h / 2), kWhite);
+    EXPECT_EQ(in_window(p.x + p.w / 2, p.y + p.h / 2), kGreen);
+    send_keys(w, "key F11");
+    settle(*backend_);
+  }
+  EXPECT_TRUE(backend_->full_screen());
+  backend_->present(field);
+  read_back();
+  EXPECT_EQ(window_w_, screen.w);
+  EXPECT_EQ(window_h_, screen.h);
+}
+
 // Reads the digits of a number label back from the window: its ink (the white of the text on
 // the label's green) cut into glyphs at the columns without ink, each glyph matched against the
 // ten digits drawn alone in the label's font.

@@ -20,13 +20,15 @@
 
 namespace pondrun {
 
-using process::env_set;
-using process::no_display_message;
-using process::refuse_display;
-
 namespace {
+bool env_set(const char* name) { return SdlProcess::env_set(name); }
+[[noreturn]] void refuse_display(const std::string& message) { SdlProcess::refuse_display(message); }
+
 // How long a display may take to answer the connection (a working one answers in milliseconds).
 constexpr uint32_t kDisplayAnswersWithinMs = 5000;
+// Files open at once in play beyond those held for the whole game: one picture, wave or font
+// being read, and the pipe of a fatal message box.
+constexpr int kFilesOpenedInPlay = 2;
 }  // namespace
 
 SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_bmp_path,
@@ -39,7 +41,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
 #ifndef _WIN32
   if (!env_set("SDL_VIDEODRIVER")) {
     // Nothing to connect to: say so before any library prints its own complaints.
-    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) refuse_display(no_display_message());
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) refuse_display(SdlProcess::no_display_message());
     // Without a Wayland display only X11 can work; trying Wayland too would only add noise.
     if (!env_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
@@ -50,10 +52,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
   // bounded.
   bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
   if (started) {
-#ifndef _WIN32
-    const process::EndOnSignals end_on_signals;
-    const process::Deadline deadline(kDisplayAnswersWithinMs, process::no_answer_message());
-#endif
+    const SdlProcess::Blocking bounded(kDisplayAnswersWithinMs, SdlProcess::no_answer_message());
     os::prefer_device_pixels();
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
@@ -64,7 +63,7 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
     // socket and the authority file open at once.
     if (!descriptors_left(2)) refuse_display("Pondrun cannot open its display: too many open files.");
     // Unless a driver was chosen by hand, failing here means the display cannot be reached.
-    if (!env_set("SDL_VIDEODRIVER")) refuse_display(no_display_message());
+    if (!env_set("SDL_VIDEODRIVER")) refuse_display(SdlProcess::no_display_message());
     refuse_display("Pondrun cannot start its display: " + error);
   }
   try {
@@ -76,11 +75,9 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
         refuse_display(std::string("Pondrun needs a graphical display: the video driver \"") +
                        driver + "\" (SDL_VIDEODRIVER) shows nothing on screen.");
       }
-      refuse_display(no_display_message());
+      refuse_display(SdlProcess::no_display_message());
     }
-#ifndef _WIN32
-    process::pass_hang_ups_as_terminate();
-#endif
+    process_ = std::make_unique<SdlProcess>();
     start_input();
     open_windows(window_title, icon_bmp_path, drawing);
   } catch (...) {
@@ -91,10 +88,12 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
 
 SdlBackend::~SdlBackend() { shutdown(); }
 
+void SdlBackend::report_fatal(const std::string& message) { SdlProcess::report_fatal(message); }
+
+std::string SdlBackend::program_dir() { return SdlProcess::program_dir(); }
+
 void SdlBackend::shutdown() {
-#ifndef _WIN32
-  process::stop_passing_hang_ups();
-#endif
+  process_.reset();
   SDL_SetEventFilter(nullptr, nullptr);
   pads_.reset();
   x11_.reset();
@@ -136,7 +135,15 @@ void SdlBackend::open_message_box(const std::string& title, const std::string& t
   // The sound device opens, and gamepads are looked for, while the first box is on screen,
   // not before it is shown.
   sound();
-  if (!pads_) pads_ = std::make_unique<SdlGamepads>();
+  if (!pads_) {
+    pads_ = std::make_unique<SdlGamepads>();
+    // Everything held for the whole game is open now: a limit that leaves no room for the
+    // files read in play (pictures, waves, fonts) is said now, not at the first of them.
+    if (!descriptors_left(kFilesOpenedInPlay)) {
+      throw FatalError("Pondrun cannot run: too many open files (none left for its pictures and "
+                       "sounds; raise the limit, ulimit -n).");
+    }
+  }
 }
 
 bool SdlBackend::message_box_closed(int32_t& result) {

@@ -1,7 +1,7 @@
 // The desktop backend: an SDL2 window that fits the screen (sdl_view.h), SDL2_ttf labels,
 // pictures through giflib (sdl_pictures.h), sound on SDL's own audio (sdl_sound.h), and the
 // message box as a window of its own (sdl_prompt.h). One class, its parts in one file per
-// concern: sdl_backend.cpp (start and end, message box, files, sound), sdl_process.cpp (the
+// concern: sdl_backend.cpp (start and end, message box, files, sound), sdl_process.h (the
 // process), sdl_window.cpp (the window), sdl_input.cpp (events and keys), and on X11 the little
 // that SDL does not offer (sdl_x11.h).
 #pragma once
@@ -26,6 +26,7 @@ namespace pondrun {
 
 class FontCache;
 class SdlGamepads;
+class SdlProcess;
 class SdlPrompt;
 class SdlSound;
 class SdlView;
@@ -141,6 +142,7 @@ class SdlBackend : public Backend {
   const Playfield* last_field_ = nullptr;  // redrawn when the window is exposed
   std::map<std::string, Picture> picture_ids_;
   std::mt19937 rng_;
+  std::unique_ptr<SdlProcess> process_;  // while SDL's events run (sdl_process.h)
 
   // The message box: one window, hidden between boxes. Keys typed into it are never the game's,
   // even when read after it has closed.

@@ -12,16 +12,20 @@
 namespace pondrun {
 
 struct FontFile {
-  std::string path;       // empty when the system has no usable font at all
+  std::string path;
   bool embolden = false;  // bold was asked for but the face is not: SDL2_ttf thickens it
   std::string note;       // a line for stderr when a stand-in was taken, else empty
 };
 
-// The font file for that family and weight (the size plays no part).
-FontFile font_file(const Font& font);
+// The font files for that family and weight, best first (the size plays no part): the
+// system's choice, then the faces it offers next, then the known fonts below; each file once,
+// none that is missing. The caller takes the first that opens: a file the system still lists
+// may be damaged. Empty when the system has no usable font at all. Blocks while fontconfig
+// reads its configuration and caches (milliseconds).
+std::vector<FontFile> font_files(const Font& font);
 
 // Frees what the lookup holds (configuration, caches of the font list) once the fonts needed
-// are open. A later font_file() loads it all again.
+// are open. A later font_files() loads it all again.
 void release_font_lookup();
 
 // The font files tried, in order, when the system's lookup has none: bold or regular faces.
@@ -37,5 +41,9 @@ struct FontMatch {
 // The font file fontconfig picks for a family and weight. A family that is not installed
 // falls back to fontconfig's choice.
 FontMatch find_font(const std::string& family, bool bold);
+
+// fontconfig's choice, then the outline faces it offers next in its order of preference, at
+// most limit of them.
+std::vector<FontMatch> find_fonts(const std::string& family, bool bold, size_t limit);
 
 }  // namespace pondrun

@@ -29,16 +29,16 @@ const std::vector<std::string>& known_fonts(bool bold) {
   return bold ? kBold : kRegular;
 }
 
-FontFile font_file(const Font& font) {
+std::vector<FontFile> font_files(const Font& font) {
   // Arial is the labels' face. The one other family the layout names (the title's) is a face
   // Windows lacks: Arial stands in, as a sans-serif face does on Linux.
-  FontFile found;
+  std::vector<FontFile> found;
   for (const std::string& file : known_fonts(font.bold)) {
-    if (file_kind(file) == FileKind::Regular) {
-      found.path = file;
-      if (!is_arial(font.family)) found.note = "pondrun: Windows has no font for " + font.family + "; using " + file;
-      break;
-    }
+    if (file_kind(file) != FileKind::Regular) continue;
+    std::string note;
+    if (!is_arial(font.family)) note = "pondrun: Windows has no font for " + font.family + "; using " + file;
+    else if (!found.empty()) note = "pondrun: Windows' Arial cannot be used; using " + file;
+    found.push_back({file, false, note});
   }
   return found;
 }

@@ -8,7 +8,9 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_process.h"
 #include "platform/sdl/sdl_prompt.h"
+#include "platform/sdl/sdl_wayland.h"
 #include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
@@ -57,6 +59,10 @@ bool SdlBackend::translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       return prompt_->id() != 0 && e.button.windowID == prompt_->id() && to_prompt(e);
     case SDL_QUIT:
+      // SDL asks to quit when the compositor goes away too: that is a fault, not the player's.
+      if (const std::string lost = wayland::lost_display(window_); !lost.empty()) {
+        SdlProcess::refuse_display(lost);
+      }
       EventLoop::keep_waiting(pending_, {InputEvent::Kind::Close, 0, 0, arrival(e.quit.timestamp)});
       return true;
     case SDL_WINDOWEVENT:

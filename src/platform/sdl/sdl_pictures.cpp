@@ -185,6 +185,66 @@ SurfacePtr decode_gif(const std::string& path, const std::string& bytes, Picture
 
 // --- BMP, through SDL, after a look at its header ---------------------------------------------
 
+// The coding a bitmap's header names, past the four SDL reads (plain, two run-lengths, masks).
+std::string bmp_compression(uint32_t code) {
+  if (code == 4) return "a JPEG picture inside a bitmap";
+  if (code == 5) return "a PNG picture inside a bitmap";
+  return "unknown compression " + std::to_string(code);
+}
+
+// Pixels cut out by bit masks (16 or 32 bits a pixel): each colour needs bits of its own, or
+// the picture comes out as one flat colour.
+void check_bit_masks(const std::string& path, const std::string& bytes, uint32_t info_size,
+                     uint32_t bits) {
+  if (bits != 16 && bits != 32) {
+    fail(path, "damaged file (bit masks over " + std::to_string(bits) + " bits a pixel)");
+  }
+  // Red, green and blue follow the shortest header, or stand inside a longer one: at the same
+  // place either way.
+  constexpr size_t kMasksAt = 14 + 40;
+  if (info_size < 12 || bytes.size() < kMasksAt + 12) fail(path, "damaged file (its bit masks are cut short)");
+  for (size_t colour = 0; colour < 3; ++colour) {
+    if (little_endian(bytes, kMasksAt + 4 * colour, 4) == 0) {
+      fail(path, "damaged file (a colour's bit mask is empty)");
+    }
+  }
+}
+
+// Walks run-length coded rows (8 or 4 bits a pixel), bottom row first: true when every run,
+// copied stretch and jump stays within width x height. SDL's loader would write past the row
+// or drop the pixels without a word.
+bool runs_stay_inside(const std::string& runs, bool four_bits, long width, long height) {
+  long x = 0, y = 0;
+  const auto byte = [&runs](size_t at) { return static_cast<uint8_t>(runs[at]); };
+  for (size_t at = 0; at + 1 < runs.size();) {
+    const uint8_t count = byte(at), value = byte(at + 1);
+    at += 2;
+    if (count > 0) {  // count pixels of one colour (or two alternating, at 4 bits)
+      x += count;
+      if (x > width || y >= height) return false;
+      continue;
+    }
+    if (value == 0) {  // end of the row
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of the picture
+      return true;
+    } else if (value == 2) {  // a jump right and up
+      if (at + 2 > runs.size()) return false;
+      x += byte(at);
+      y += byte(at + 1);
+      at += 2;
+      if (x > width || y > height) return false;
+    } else {  // value pixels copied as they are, padded to a whole 16-bit word
+      x += value;
+      if (x > width || y >= height) return false;
+      const size_t stored = four_bits ? (value + 1u) / 2 : value;
+      at += stored + (stored & 1);
+    }
+  }
+  return true;  // no end mark: SDL stops where the bytes do
+}
+
 // SDL's loader gives a whole picture its memory before it reads a pixel: the size the header
 // claims is checked first, against the limits and against the bytes that are really there.
 void check_bmp_header(const std::string& path, const std::string& bytes, PictureSize expected) {
@@ -211,12 +271,14 @@ void check_bmp_header(const std::string& path, const std::string& bytes, Picture
     fail(path, "damaged file (" + std::to_string(bits) + " bits a pixel)");
   }
   constexpr uint32_t kPlain = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
+  if (compression > kBitFields) fail(path, "damaged file (" + bmp_compression(compression) + ")");
   if (compression == kPlain || compression == kBitFields) {
     const unsigned long long row = (static_cast<unsigned long long>(width) * bits + 31) / 32 * 4;
     if (pixels_at + row * static_cast<unsigned long long>(height) > bytes.size()) {
       fail(path, "damaged file (the pixels end too early)");
     }
-  } else if (compression == kRle8 || compression == kRle4) {
+    if (compression == kBitFields) check_bit_masks(path, bytes, info_size, bits);
+  } else {
     // Runs of pixels: their bytes say nothing of the picture's size, but the header says how
     // many there are, and they must all be there.
     if (bits != (compression == kRle8 ? 8u : 4u)) {
@@ -226,6 +288,9 @@ void check_bmp_header(const std::string& path, const std::string& bytes, Picture
     const unsigned long long coded = little_endian(bytes, 34, 4);
     if (coded < 2 || pixels_at + coded > bytes.size()) {
       fail(path, "damaged file (the pixels end too early)");
+    }
+    if (!runs_stay_inside(bytes.substr(pixels_at, coded), compression == kRle4, width, height)) {
+      fail(path, "damaged file (a run of pixels leaves the picture)");
     }
   }
 }

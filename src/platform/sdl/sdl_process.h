@@ -1,67 +1,80 @@
-// The process around the game: its environment and locale, its signals, and the line that ends it.
+// The process around the game: its environment, its signals, its folder, and the line that
+// ends it. One class on every system; what differs lives in sdl_process_posix.cpp and
+// sdl_process_windows.cpp, chosen by CMake.
 #pragma once
 
-#include <signal.h>
-
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
-namespace pondrun::process {
+namespace pondrun {
 
-// True when the environment variable is set and not empty.
-bool env_set(const char* name);
-
-// Ends the start-up for want of a display: throws FatalError with message, and marks the
-// process as having no display, so that the fatal report goes to stderr alone, never into a
-// message box on some other display.
-[[noreturn]] void refuse_display(const std::string& message);
-bool display_refused();
-
-// "Pondrun needs a graphical display: no display found (<why>)." (Windows always has one: there
-// it names no reason.)
-std::string no_display_message();
-#ifndef _WIN32
-// The same for a display that accepts the connection and never answers.
-std::string no_answer_message();
-
-// A hang-up (a closed terminal) ends the game as SIGTERM does, unless whoever started the game
-// chose to ignore hang-ups; undone by stop_passing_hang_ups. Windows has no hang-ups.
-void pass_hang_ups_as_terminate();
-void stop_passing_hang_ups();
-
-// While it lives, SIGTERM and SIGINT end the process at once, as they would without a handler;
-// the handlers before (SDL's) are put back after. SDL's own handlers only ask the event loop to
-// quit, and while the display is being opened there is no event loop to ask.
-class EndOnSignals {
+class SdlProcess {
  public:
-  EndOnSignals();
-  ~EndOnSignals();
-  EndOnSignals(const EndOnSignals&) = delete;
-  EndOnSignals& operator=(const EndOnSignals&) = delete;
+  // Made by the backend once SDL's events have started (SDL then hears SIGTERM and SIGINT and
+  // ends the game through its event loop), undone before SDL ends. While it lives:
+  // - a hang-up (a closed terminal) ends the game as SIGTERM does, unless whoever started the
+  //   game chose to ignore hang-ups;
+  // - SIGTERM or SIGINT that the game has not acted on within kSignalHeardWithinS seconds
+  //   (the display stopped answering, so the event loop or the closing of the display is
+  //   stuck in it) ends the process with one line and the signal's own status; the limit
+  //   holds on after this object is gone, until the process ends.
+  // Windows has none of these signals: there it does nothing.
+  SdlProcess();
+  ~SdlProcess();
+  SdlProcess(const SdlProcess&) = delete;
+  SdlProcess& operator=(const SdlProcess&) = delete;
+
+  // The game's longest pause (game over, 3 s) and some room: a signal is acted on by then.
+  static constexpr unsigned kSignalHeardWithinS = 5;
+
+  // True when the environment variable is set and not empty.
+  static bool env_set(const char* name);
+
+  // Ends the start-up for want of a display: throws FatalError with message, and marks the
+  // process as having no display, so that the fatal report goes to stderr alone, never into a
+  // message box on some other display.
+  [[noreturn]] static void refuse_display(const std::string& message);
+  static bool display_refused();
+
+  // "Pondrun needs a graphical display: no display found (<why>)." (Windows always has one:
+  // there it names no reason.)
+  static std::string no_display_message();
+  // The same for a display that accepts the connection and never answers.
+  static std::string no_answer_message();
+
+  // Reports a fault that ends the program: "pondrun: <message>" on stderr, and a message box
+  // when a display is to be had. Called by main once the backend is gone; never fails itself.
+  static void report_fatal(const std::string& message);
+
+  // The folder the program's files are read from: the program's own, or once installed the
+  // data folder that stands in for it.
+  static std::string program_dir();
+
+  // Around a call that may block for good, such as opening a display that accepts the
+  // connection and never answers. While it lives, SIGTERM and SIGINT end the process at once
+  // (SDL's own handlers only ask an event loop that is not running yet), and unless it is
+  // destroyed within limit_ms the process ends with "pondrun: <message>" on stderr and status
+  // 1. Takes no thread, so it holds where memory is too short for one. Only one at a time;
+  // nothing on Windows.
+  class Blocking {
+   public:
+    Blocking(uint32_t limit_ms, const std::string& message);
+    ~Blocking();
+    Blocking(const Blocking&) = delete;
+    Blocking& operator=(const Blocking&) = delete;
+
+   private:
+    struct Saved;  // the signal handlers and timer before, per system
+    std::unique_ptr<Saved> saved_;
+  };
 
  private:
-  struct sigaction terminate_ {}, interrupt_ {};
+  // Readies the process for SDL's message box; false when no box is to be shown.
+  static bool ready_message_box();
+
+  struct Saved;  // the signal handlers before, per system
+  std::unique_ptr<Saved> saved_;
 };
 
-// Ends the process with "pondrun: <message>" on stderr and status 1 unless it is destroyed
-// within limit_ms: around a call that may block for good, such as opening a display that
-// accepts the connection and never answers.
-class Deadline {
- public:
-  Deadline(uint32_t limit_ms, std::string message);
-  ~Deadline();
-  Deadline(const Deadline&) = delete;
-  Deadline& operator=(const Deadline&) = delete;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable met_;
-  bool done_ = false;
-  std::thread watch_;
-};
-#endif
-
-}  // namespace pondrun::process
+}  // namespace pondrun

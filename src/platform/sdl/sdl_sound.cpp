@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstring>
 #include <memory>
 
 #include "platform/platform.h"
@@ -54,6 +55,22 @@ struct WavFree {
   void operator()(Uint8* p) const { SDL_FreeWAV(p); }
 };
 
+// True when every sample of a float sound is a number: converted, a NaN or an infinity becomes
+// full-scale noise, so such a wave is damaged, not loud.
+bool finite_samples(const SDL_AudioSpec& format, const Uint8* raw, Uint32 length) {
+  if (!SDL_AUDIO_ISFLOAT(format.format)) return true;
+  const bool swapped = SDL_AUDIO_ISBIGENDIAN(format.format) != (SDL_BYTEORDER == SDL_BIG_ENDIAN);
+  for (Uint32 at = 0; at + 4 <= length; at += 4) {
+    Uint32 bits;
+    std::memcpy(&bits, raw + at, sizeof bits);
+    if (swapped) bits = SDL_Swap32(bits);
+    // All exponent bits set: an infinity or not a number.
+    constexpr Uint32 kExponent = 0x7f800000u;
+    if ((bits & kExponent) == kExponent) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Wave decode_wave(const std::string& bytes, const SDL_AudioSpec& device) {
@@ -74,6 +91,10 @@ Wave decode_wave(const std::string& bytes, const SDL_AudioSpec& device) {
     return out;
   }
   const std::unique_ptr<Uint8, WavFree> owned(raw);
+  if (!finite_samples(format, raw, length)) {
+    out.reason = "damaged file (a sample is not a number)";
+    return out;
+  }
   SDL_AudioCVT cvt{};
   if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, device.format,
                         device.channels, device.freq) < 0) {

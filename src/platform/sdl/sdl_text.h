@@ -37,7 +37,8 @@ class FontCache {
 
   // The font for labels of that font at scale k (window pixels per field pixel), or nullptr
   // when none can be opened (reported once on stderr; the label then shows its background
-  // only). When the lookup takes a stand-in, stderr says which. The font stays valid until
+  // only). A file the system lists that cannot be read or opened is passed over for the next
+  // one, as is a missing one. When the lookup takes a stand-in, stderr says which. The font stays valid until
   // kSizesPerFace other sizes of its face have been asked for since.
   TTF_Font* get(const Font& font, double k);
 
@@ -52,6 +53,12 @@ class FontCache {
     bool embolden = false;
     std::vector<std::pair<int, TTF_Font*>> sizes;  // pixel size and font, latest use first
   };
+  // The first of the system's files for a font that opens at that size and measures text,
+  // kept in face; nullptr when none does. Each file passed over is told on stderr.
+  static TTF_Font* first_usable_face(Face& face, const Font& font, int pixels);
+  // The face's bytes opened at a size, or nullptr.
+  static TTF_Font* open_face(const Face& face, int pixels);
+
   std::map<std::pair<std::string, bool>, Face> faces_;
 };
 

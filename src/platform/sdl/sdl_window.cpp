@@ -34,9 +34,11 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   // Resizable, and full screen with F11 or Alt+Enter: the field keeps its shape and is drawn
   // as large as the window allows.
   window_ = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(fit.w, kFieldWidthPixels), std::max(fit.h, kFieldHeightPixels), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                             fit.w, fit.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) throw FatalError(std::string("Cannot create the window: ") + SDL_GetError());
-  SDL_SetWindowMinimumSize(window_, kFieldWidthPixels, kFieldHeightPixels);
+  // Never smaller than the field, unless the screen is: on a screen smaller than the field the
+  // window is the field shrunk to fit it (the placement rule), and may go no smaller.
+  SDL_SetWindowMinimumSize(window_, std::min(fit.w, kFieldWidthPixels), std::min(fit.h, kFieldHeightPixels));
 #if PONDRUN_X11
   x11_ = x11::link(window_, prompt_->window(), wake_type_);
 #endif
@@ -65,7 +67,11 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   const bool gpu = drawing == Drawing::Gpu || (drawing == Drawing::Auto && card);
   view_ = std::make_unique<SdlView>(window_, *fonts_, gpu);
   if (!view_->drawable()) {
-    process::refuse_display("Pondrun cannot draw on this display (" + view_->failures() + ").");
+    // Short of memory, the display is not to blame (and a message box may still show).
+    if (view_->failures().find("Out of memory") != std::string::npos) {
+      throw FatalError("Out of memory: Pondrun cannot draw its window (" + view_->failures() + ").");
+    }
+    SdlProcess::refuse_display("Pondrun cannot draw on this display (" + view_->failures() + ").");
   }
 }
 

@@ -12,17 +12,23 @@
 
 #include <bitset>
 #include <cerrno>
+#include <cstdio>
 #include <condition_variable>
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_process.h"
 
 namespace pondrun::x11 {
 
 namespace {
+
+// How long the display may take to answer the key reader's own connection.
+constexpr uint32_t kSecondConnectionWithinMs = 5000;
 
 bool wm_info(SDL_Window* window, SDL_SysWMinfo& info) {
   SDL_VERSION(&info.version);
@@ -88,7 +94,14 @@ class XLink final : public Link {
   XLink(Display* display, Window game, Window prompt, uint32_t wake_type)
       : display_(display), game_(game), prompt_(prompt), wake_type_(wake_type) {
     if (prompt_) mark_as_dialog(display_, prompt_);
-    keys_display_ = XOpenDisplay(DisplayString(display_));
+    {
+      // A display may answer SDL's connection and never this one.
+      const SdlProcess::Blocking bounded(kSecondConnectionWithinMs,
+                                         "Cannot read the keyboard: display " +
+                                             std::string(DisplayString(display_)) +
+                                             " does not answer a second connection.");
+      keys_display_ = XOpenDisplay(DisplayString(display_));
+    }
     if (!keys_display_ || pipe(stop_) != 0) {
       const std::string name = DisplayString(display_);
       close_keys();
@@ -108,7 +121,12 @@ class XLink final : public Link {
                    attributes.your_event_mask & ~(KeyPressMask | KeyReleaseMask));
     }
     XFlush(display_);
-    watcher_ = std::thread([this] { watch(); });
+    try {
+      watcher_ = std::thread([this] { watch(); });
+    } catch (const std::system_error& e) {
+      close_keys();
+      throw FatalError(std::string("Out of memory: cannot start the keyboard's reader (") + e.what() + ").");
+    }
   }
 
   ~XLink() override {
@@ -242,11 +260,21 @@ class XLink final : public Link {
   bool stop_watching_ = false;
 };
 
+// Xlib's own answer to a lost display prints its text and ends the program; ours says so in
+// the game's words. Never returns (Xlib would end the program if it did).
+int display_lost(Display* display) {
+  std::fprintf(stderr, "pondrun: Pondrun lost its display %s (the X server went away).\n",
+               display ? DisplayString(display) : "");
+  std::fflush(stderr);
+  _exit(1);
+}
+
 }  // namespace
 
 std::unique_ptr<Link> link(SDL_Window* game, SDL_Window* prompt, uint32_t wake_type) {
   SDL_SysWMinfo info;
   if (!wm_info(game, info)) return nullptr;
+  XSetIOErrorHandler(display_lost);
   SDL_SysWMinfo prompt_info;
   const Window prompt_window = wm_info(prompt, prompt_info) ? prompt_info.info.x11.window : 0;
   return std::make_unique<XLink>(info.info.x11.display, info.info.x11.window, prompt_window,

@@ -1,0 +1,103 @@
+// The process's own endings: a bounded wait that runs out, and a signal the game cannot act on.
+// Each case runs in a child process of its own, which it may end.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/sdl/sdl_process.h"
+
+namespace pondrun {
+namespace {
+
+struct Ending {
+  int status = 0;  // as waitpid gives it
+  std::string said;
+};
+
+// Runs body in a child process, its stderr caught, and waits for the child to end; body
+// returning ends it with status 0.
+Ending in_child(const std::function<void()>& body) {
+  int out[2];
+  EXPECT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDERR_FILENO);
+    close(out[0]);
+    body();
+    _exit(0);
+  }
+  close(out[1]);
+  Ending e;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) e.said.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  waitpid(child, &e.status, 0);
+  return e;
+}
+
+TEST(SdlProcessBlocking, EndsTheProcessWithItsLineOnlyWhenTheWaitRunsOut) {
+  const Ending stuck = in_child([] {
+    const SdlProcess::Blocking bounded(200, "Pondrun needs a graphical display: no display found (display :9 does not answer).");
+    pause();  // never answers
+  });
+  ASSERT_TRUE(WIFEXITED(stuck.status));
+  EXPECT_EQ(WEXITSTATUS(stuck.status), 1);
+  EXPECT_EQ(stuck.said,
+            "pondrun: Pondrun needs a graphical display: no display found (display :9 does not answer).\n");
+
+  const Ending in_time = in_child([] {
+    { const SdlProcess::Blocking bounded(300, "too late"); }
+    usleep(600'000);  // well past the limit, which has gone with the object
+  });
+  ASSERT_TRUE(WIFEXITED(in_time.status));
+  EXPECT_EQ(WEXITSTATUS(in_time.status), 0);
+  EXPECT_EQ(in_time.said, "");
+
+  // Meanwhile SIGTERM ends the process at once, as it would with no handler at all.
+  const Ending killed = in_child([] {
+    const SdlProcess::Blocking bounded(60'000, "too late");
+    raise(SIGTERM);
+    pause();
+  });
+  ASSERT_TRUE(WIFSIGNALED(killed.status));
+  EXPECT_EQ(WTERMSIG(killed.status), SIGTERM);
+  EXPECT_EQ(killed.said, "");
+}
+
+// SIGTERM and SIGINT reach the handler that was there (SDL's, which asks the event loop to quit);
+// when nothing acts on them, the process ends by that signal with one line.
+TEST(SdlProcess, ASignalNobodyActsOnEndsTheProcessWithALine) {
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    const std::string name = signal_number == SIGTERM ? "SIGTERM" : "SIGINT";
+    const Ending e = in_child([signal_number] {
+      static volatile sig_atomic_t asked = 0;
+      signal(signal_number, [](int) { asked = 1; });  // stands in for SDL's handler
+      const SdlProcess process;
+      raise(signal_number);
+      if (!asked) _exit(3);
+      for (;;) pause();  // an event loop stuck in a display that does not answer
+    });
+    ASSERT_TRUE(WIFSIGNALED(e.status)) << name << ": " << e.status << " " << e.said;
+    EXPECT_EQ(WTERMSIG(e.status), signal_number) << name;
+    EXPECT_EQ(e.said, "pondrun: ended by " + name + ": the game could not stop within " +
+                          std::to_string(SdlProcess::kSignalHeardWithinS) +
+                          " s (its display does not answer)\n");
+  }
+  // Acted on in time, the game ends as it chooses, with no line.
+  const Ending in_time = in_child([] {
+    signal(SIGTERM, [](int) {});
+    const SdlProcess process;
+    raise(SIGTERM);
+  });
+  ASSERT_TRUE(WIFEXITED(in_time.status));
+  EXPECT_EQ(WEXITSTATUS(in_time.status), 0);
+  EXPECT_EQ(in_time.said, "");
+}
+
+}  // namespace
+}  // namespace pondrun
