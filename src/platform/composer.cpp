@@ -101,53 +101,163 @@ Composer::Image Composer::prepare(Pixels pixels) {
 
 // --- the field at 1x -----------------------------------------------------------------------
 
+namespace {
+
+// More changed rectangles than this and the whole field is drawn again: as cheap by then.
+constexpr size_t kMaxChanges = 48;
+
+bool overlap(const FieldBox& a, const FieldBox& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+FieldBox intersect(const FieldBox& a, const FieldBox& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+bool empty(const FieldBox& b) { return b.x0 >= b.x1 || b.y0 >= b.y1; }
+
+constexpr FieldBox kField{0, 0, kW, kH};
+
+// The pixels a line covers: one high, from left to left + width whichever way it was given.
+FieldBox line_box(const Element& e) {
+  const int a = pixel(std::min(e.left, e.left + e.width));
+  const int b = std::max(a + 1, pixel(std::max(e.left, e.left + e.width)));
+  const int y = pixel(e.top);
+  return {a, y, b, y + 1};
+}
+
+}  // namespace
+
+Composer::Drawn Composer::drawn(const Element& e, int label) const {
+  Drawn d;
+  d.kind = e.kind;
+  if (!e.visible) return d;
+  switch (e.kind) {
+    case ElementKind::Shape:
+      d.extent = box_of(e);
+      d.colour = opaque(e.back);
+      break;
+    case ElementKind::Label:
+      d.extent = box_of(e);
+      d.colour = opaque(e.back);
+      d.label = label;
+      break;
+    case ElementKind::Line:
+      d.extent = line_box(e);
+      d.colour = opaque(e.fore);
+      d.style = e.style;
+      break;
+    case ElementKind::Sprite: {
+      if (e.picture.id < 0 || e.picture.id >= picture_count()) break;
+      const FieldBox box = box_of(e);
+      d.picture = e.picture.id;
+      if (e.stretch) {
+        d.w = static_cast<int>(std::lround(e.width / kTwips));
+        d.h = static_cast<int>(std::lround(e.height / kTwips));
+        if (d.w <= 0 || d.h <= 0) break;
+      } else {
+        d.w = picture(e.picture.id).width;
+        d.h = picture(e.picture.id).height;
+      }
+      d.extent = {box.x0, box.y0, box.x0 + d.w, box.y0 + d.h};
+      break;
+    }
+  }
+  d.extent = intersect(d.extent, kField);
+  if (empty(d.extent)) d.extent = {};
+  return d;
+}
+
+void Composer::add_change(const FieldBox& b) {
+  if (empty(b)) return;
+  FieldBox grown = b;
+  // Rectangles that overlap become one, until none does.
+  for (size_t i = 0; i < changed_.size();) {
+    if (overlap(changed_[i], grown)) {
+      const FieldBox& c = changed_[i];
+      grown = {std::min(c.x0, grown.x0), std::min(c.y0, grown.y0), std::max(c.x1, grown.x1),
+               std::max(c.y1, grown.y1)};
+      changed_.erase(changed_.begin() + static_cast<ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  changed_.push_back(grown);
+}
+
+void Composer::find_changes(const Playfield& field) {
+  drawing_.clear();
+  int labels = 0;
+  for (const Element& e : field.elements) {
+    const bool numbered = e.visible && e.kind == ElementKind::Label && labels < static_cast<int>(kMaxLabels);
+    if (numbered) ++labels;
+    drawing_.push_back(drawn(e, numbered ? labels : 0));
+  }
+  changed_.clear();
+  if (drawn_.size() == drawing_.size()) {
+    for (size_t i = 0; i < drawing_.size() && changed_.size() <= kMaxChanges; ++i) {
+      if (drawn_[i] == drawing_[i]) continue;
+      add_change(drawn_[i].extent);
+      add_change(drawing_[i].extent);
+    }
+  }
+  if (drawn_.size() != drawing_.size() || changed_.size() > kMaxChanges) changed_ = {kField};
+  drawn_.swap(drawing_);
+}
+
 void Composer::fill(const FieldBox& b, Color c, uint8_t owner) {
-  const int x0 = std::max(b.x0, 0), x1 = std::min(b.x1, kW);
-  const int y0 = std::max(b.y0, 0), y1 = std::min(b.y1, kH);
-  if (x0 >= x1) return;
   // Owners change only where a label is drawn or covered.
   const bool over = over_label(b);
   // (A label's own box is among them already: only one drawn before it counts, see compose.)
   if (owner == 0) labels_covered_ = labels_covered_ || over;
   const bool owners = owner != 0 || over;
-  for (int y = y0; y < y1; ++y) {
-    const size_t at = static_cast<size_t>(y) * kW;
-    std::fill(frame_.begin() + static_cast<ptrdiff_t>(at + x0),
-              frame_.begin() + static_cast<ptrdiff_t>(at + x1), opaque(c));
-    if (owners) {
-      std::fill(owner_.begin() + static_cast<ptrdiff_t>(at + x0),
-                owner_.begin() + static_cast<ptrdiff_t>(at + x1), owner);
+  for (const FieldBox& clip : changed_) {
+    const FieldBox d = intersect(b, clip);
+    if (empty(d)) continue;
+    for (int y = d.y0; y < d.y1; ++y) {
+      const size_t at = static_cast<size_t>(y) * kW;
+      std::fill(frame_.begin() + static_cast<ptrdiff_t>(at + d.x0),
+                frame_.begin() + static_cast<ptrdiff_t>(at + d.x1), opaque(c));
+      if (owners) {
+        std::fill(owner_.begin() + static_cast<ptrdiff_t>(at + d.x0),
+                  owner_.begin() + static_cast<ptrdiff_t>(at + d.x1), owner);
+      }
     }
   }
 }
 
 bool Composer::over_label(const FieldBox& b) const {
   for (const FieldBox& l : label_boxes_) {
-    if (b.x0 < l.x1 && l.x0 < b.x1 && b.y0 < l.y1 && l.y0 < b.y1) return true;
+    if (overlap(b, l)) return true;
   }
   return false;
 }
 
 void Composer::blit(const Image& image, int x, int y) {
   const Pixels& p = image.pixels;
-  const bool covers = over_label({x, y, x + p.width, y + p.height});
+  const FieldBox box{x, y, x + p.width, y + p.height};
+  const bool covers = over_label(box);
   labels_covered_ = labels_covered_ || covers;
-  const int sy0 = std::max(0, -y), sy1 = std::min(p.height, kH - y);
-  for (int sy = sy0; sy < sy1; ++sy) {
-    const uint32_t* from = &p.argb[static_cast<size_t>(sy) * p.width];
-    const size_t at = static_cast<size_t>(y + sy) * kW;
-    for (const Image::Run& run : image.rows[static_cast<size_t>(sy)]) {
-      const int x0 = std::max(x + run.x, 0), x1 = std::min(x + run.x + run.n, kW);
-      if (x0 >= x1) continue;
-      uint32_t* to = &frame_[at + static_cast<size_t>(x0)];
-      const uint32_t* src = from + (x0 - x);
-      if (run.opaque) {
-        std::memcpy(to, src, static_cast<size_t>(x1 - x0) * 4);
-      } else {
-        for (int i = 0; i < x1 - x0; ++i) to[i] = mix(src[i], to[i], src[i] >> 24);
+  for (const FieldBox& clip : changed_) {
+    const FieldBox d = intersect(box, clip);
+    if (empty(d)) continue;
+    for (int sy = d.y0 - y; sy < d.y1 - y; ++sy) {
+      const uint32_t* from = &p.argb[static_cast<size_t>(sy) * p.width];
+      const size_t at = static_cast<size_t>(y + sy) * kW;
+      for (const Image::Run& run : image.rows[static_cast<size_t>(sy)]) {
+        const int x0 = std::max(x + run.x, d.x0), x1 = std::min(x + run.x + run.n, d.x1);
+        if (x0 >= x1) continue;
+        uint32_t* to = &frame_[at + static_cast<size_t>(x0)];
+        const uint32_t* src = from + (x0 - x);
+        if (run.opaque) {
+          std::memcpy(to, src, static_cast<size_t>(x1 - x0) * 4);
+        } else {
+          for (int i = 0; i < x1 - x0; ++i) to[i] = mix(src[i], to[i], src[i] >> 24);
+        }
+        // A sprite in front of a label hides its text wherever the sprite shows.
+        if (covers) std::fill(&owner_[at + static_cast<size_t>(x0)], &owner_[at + static_cast<size_t>(x1)], 0);
       }
-      // A sprite in front of a label hides its text wherever the sprite shows.
-      if (covers) std::fill(&owner_[at + static_cast<size_t>(x0)], &owner_[at + static_cast<size_t>(x1)], 0);
     }
   }
 }
@@ -161,19 +271,13 @@ const Composer::Image& Composer::stretched(int picture, int width, int height) {
 }
 
 void Composer::compose(const Playfield& field, TextMetrics& metrics) {
-  // Only labels own pixels: clearing where they stood last time clears them all.
-  for (const FieldBox& b : label_boxes_) {
-    for (int y = std::max(b.y0, 0); y < std::min(b.y1, kH); ++y) {
-      const size_t at = static_cast<size_t>(y) * kW;
-      std::fill(&owner_[at + static_cast<size_t>(std::clamp(b.x0, 0, kW))],
-                &owner_[at + static_cast<size_t>(std::clamp(b.x1, 0, kW))], 0);
-    }
-  }
+  find_changes(field);
   label_boxes_.clear();
   runs_.clear();
   cover_made_ = false;
   labels_covered_ = false;
-  // The black background, except on rows that an area covers from edge to edge.
+  // Within the changed rectangles: no label owns a pixel yet, and the black background shows,
+  // except on rows that an area covers from edge to edge.
   bool covered[kH] = {};
   for (const Element& e : field.elements) {
     if (!e.visible || e.kind != ElementKind::Shape || pixel(e.left) > 0 ||
@@ -184,10 +288,12 @@ void Composer::compose(const Playfield& field, TextMetrics& metrics) {
       covered[y] = true;
     }
   }
-  for (int y = 0; y < kH; ++y) {
-    if (covered[y]) continue;
-    const auto at = frame_.begin() + static_cast<ptrdiff_t>(y) * kW;
-    std::fill(at, at + kW, kBackground);
+  for (const FieldBox& clip : changed_) {
+    for (int y = clip.y0; y < clip.y1; ++y) {
+      const ptrdiff_t at = static_cast<ptrdiff_t>(y) * kW;
+      std::fill(owner_.begin() + at + clip.x0, owner_.begin() + at + clip.x1, 0);
+      if (!covered[y]) std::fill(frame_.begin() + at + clip.x0, frame_.begin() + at + clip.x1, kBackground);
+    }
   }
   // Back to front: each element covers what came before it.
   for (size_t i = 0; i < field.elements.size(); ++i) {
@@ -208,24 +314,19 @@ void Composer::compose(const Playfield& field, TextMetrics& metrics) {
         break;
       }
       case ElementKind::Sprite: {
-        if (e.picture.id < 0 || e.picture.id >= picture_count()) break;
-        if (!e.stretch) {
-          // An unstretched sprite shows its picture at the picture's own size.
-          blit(pictures_[static_cast<size_t>(e.picture.id)], box.x0, box.y0);
-          break;
-        }
-        const int w = static_cast<int>(std::lround(e.width / kTwips));
-        const int h = static_cast<int>(std::lround(e.height / kTwips));
-        if (w > 0 && h > 0) blit(stretched(e.picture.id, w, h), box.x0, box.y0);
+        const Drawn& d = drawn_[i];
+        if (d.picture < 0 || d.w <= 0 || d.h <= 0) break;
+        // An unstretched sprite shows its picture at the picture's own size.
+        blit(e.stretch ? stretched(d.picture, d.w, d.h) : pictures_[static_cast<size_t>(d.picture)],
+             box.x0, box.y0);
         break;
       }
       case ElementKind::Line: {
-        // One pixel high, from left to left + width whichever way it was given.
-        const int a = pixel(std::min(e.left, e.left + e.width));
-        const int b = std::max(a + 1, pixel(std::max(e.left, e.left + e.width)));
+        const FieldBox line = line_box(e);
+        const int a = line.x0, b = line.x1;
         const int step = e.style == LineStyle::Solid ? b - a : kDash + kGap;
         const int len = e.style == LineStyle::Solid ? b - a : kDash;
-        for (int x = a; x < b; x += step) fill({x, box.y0, std::min(x + len, b), box.y0 + 1}, e.fore, 0);
+        for (int x = a; x < b; x += step) fill({x, line.y0, std::min(x + len, b), line.y1}, e.fore, 0);
         break;
       }
     }

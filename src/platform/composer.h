@@ -76,8 +76,15 @@ class Composer {
 
   // Composes the field as it is now: back to front, the black background, areas, lines,
   // sprites and the labels' backgrounds, each covering what came before; then the labels'
-  // captions as runs.
+  // captions as runs. Only the rectangles where an element changed since the last compose (where
+  // it stood and where it stands) are drawn again: the frame is the same, pixel for pixel, as one
+  // composed from nothing.
   void compose(const Playfield& field, TextMetrics& metrics);
+  // The next compose draws the whole frame (after a picture was replaced under its id).
+  void redraw_all() { drawn_.clear(); }
+  // The field rectangles the last compose drew again: every pixel of frame() and owner() that
+  // changed lies in one of them. The whole field after the first compose.
+  const std::vector<FieldBox>& changed() const { return changed_; }
 
   // The frame: kWidth x kHeight opaque 0xAARRGGBB words, row after row.
   const std::vector<uint32_t>& frame() const { return frame_; }
@@ -110,8 +117,22 @@ class Composer {
     double generation = -1;
     std::vector<TextRun> runs;
   };
+  // What one element puts into the frame: when this changes, its old and new rectangles are
+  // drawn again.
+  struct Drawn {
+    ElementKind kind = ElementKind::Shape;
+    FieldBox extent;   // the pixels it draws on; empty when it draws nothing
+    uint32_t colour = 0;
+    int picture = -1, w = 0, h = 0;
+    LineStyle style = LineStyle::Solid;
+    int label = 0;     // a label's number: the owner of its pixels
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
   static Image prepare(Pixels pixels);
 
+  Drawn drawn(const Element& e, int label) const;
+  void find_changes(const Playfield& field);
+  void add_change(const FieldBox& b);
   void fill(const FieldBox& b, Color c, uint8_t owner);
   void blit(const Image& image, int x, int y);
   bool over_label(const FieldBox& b) const;
@@ -120,6 +141,8 @@ class Composer {
 
   std::vector<Image> pictures_;
   std::map<std::tuple<int, int, int>, Image> stretched_;
+  std::vector<Drawn> drawn_, drawing_;  // by element: at the last compose, and now
+  std::vector<FieldBox> changed_;       // the rectangles drawn again, within the field
   std::vector<uint32_t> frame_, cover_;
   std::vector<uint8_t> owner_;
   std::vector<FieldBox> label_boxes_;  // by label number - 1

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace pondrun {
 
@@ -81,11 +82,15 @@ void EventLoop::keep_waiting(std::deque<InputEvent>& queue, const InputEvent& e)
 void EventLoop::take_input() {
   scratch_.clear();
   backend_.take_input(scratch_);
+  const bool held_still = std::exchange(held_still_, false);
   for (const InputEvent& e : scratch_) {
     if (e.kind == InputEvent::Kind::Close) end_program();
     if (e.at == InputEvent::kUnstamped) {
       throw std::logic_error("a key reached the event loop without its arrival time");
     }
+    // A held key's repeats that came while the game held still: the keyboard's, not the
+    // player's, and they would play out one after another once the game goes on.
+    if (e.repeat && held_still && e.at >= still_from_ && e.at <= still_until_) continue;
     if (!modal_) keep_waiting(keys_, e);  // the window receives no keys while the box is open
   }
 }
@@ -110,14 +115,9 @@ uint64_t EventLoop::fastest_interval() const {
 bool EventLoop::dispatch_one(uint64_t pass) {
   take_input();
   if (!keys_.empty() && key_due(keys_.front()) <= now()) {
-    InputEvent key = keys_.front();
+    const InputEvent key = keys_.front();
     keys_.pop_front();
-    handled_key_ = true;
-    last_key_at_ = key.at;
-    last_key_handled_ = now();
-    note("key", key.key);
-    if (key_handler_) key_handler_(key.key, key.shift);
-    if (after_event) after_event(&key, nullptr);
+    handle_key(key);
     return true;
   }
   const uint64_t t = now();
@@ -132,6 +132,15 @@ bool EventLoop::dispatch_one(uint64_t pass) {
   fire(*due);
   if (after_event) after_event(nullptr, due);
   return true;
+}
+
+void EventLoop::handle_key(const InputEvent& key) {
+  handled_key_ = true;
+  last_key_at_ = key.at;
+  last_key_handled_ = now();
+  note("key", key.key);
+  if (key_handler_) key_handler_(key.key, key.shift);
+  if (after_event) after_event(&key, nullptr);
 }
 
 void EventLoop::fire(Timer& t) {
@@ -169,9 +178,29 @@ void EventLoop::do_events() {
   if (shown_ && field_.dirty) paint();
 }
 
-void EventLoop::sleep(uint32_t ms) { backend_.sleep_ms(ms); }
+void EventLoop::sleep(uint32_t ms) {
+  const uint64_t from = now();
+  backend_.sleep_ms(ms);
+  if (!held_still_) still_from_ = from;
+  held_still_ = true;
+  still_until_ = now();
+}
+
+void EventLoop::end_key_before_prompt() {
+  take_input();
+  const auto end_key = std::find_if(keys_.begin(), keys_.end(), [](const InputEvent& k) {
+    return k.kind == InputEvent::Kind::KeyDown && (k.key == vk::Escape || k.key == vk::Q);
+  });
+  if (end_key == keys_.end()) return;
+  const InputEvent key = *end_key;
+  keys_.clear();
+  handle_key(key);
+}
 
 int32_t EventLoop::message_box(const std::string& text) {
+  // Keys that waited behind the pause before the box were meant for a game that has ended; a
+  // Q or Esc among them still ends the program, as it would have once the game went on.
+  end_key_before_prompt();
   keys_.clear();
   modal_ = true;
   struct Modal {

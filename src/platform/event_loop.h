@@ -13,7 +13,12 @@
 //  - at most kMaxWaitingKeys keys wait; past that the newest waiting one makes room, so the
 //    last key pressed is never lost and memory stays flat under any flood;
 //  - handlers can run inside do_events() and inside the modal message box;
-//  - a blocking pause stops ticks, keys and repaints; keys pressed meanwhile wait for after;
+//  - a blocking pause stops ticks, keys and repaints; keys pressed meanwhile wait for after,
+//    but the keyboard's repeats of a key held while the game held still (from the start of a
+//    pause to the end of the last one before keys are taken again) are dropped: they are the
+//    keyboard's, not the player's. Every real press is kept, with its spacing;
+//  - the message box opens on no waiting key: a Q or Esc that waited ends the program before
+//    it opens (as it would have had the game not held still), the others are dropped;
 //  - the window is repainted when no event is waiting, and at once on a refresh;
 //  - the idle loop waits for the next due tick or input; it never spins.
 #pragma once
@@ -90,7 +95,9 @@ class EventLoop {
   // Blocking pause: no ticks, keys or repaints for ms milliseconds.
   void sleep(uint32_t ms);
   // The modal message box with one OK button; returns the button's number. Keys pressed while
-  // it is open are dropped; repaints and enabled timers go on.
+  // it is open are dropped; repaints and enabled timers go on. A Q or Esc waiting when it is
+  // called goes to the key handler first (which ends the program); other waiting keys are
+  // dropped.
   int32_t message_box(const std::string& text);
   // Ends the program at once: no further event runs.
   [[noreturn]] void end_program();
@@ -130,9 +137,13 @@ class EventLoop {
   void take_input();
   // Handles the oldest waiting key, or else the most overdue tick. False when nothing waits.
   bool dispatch_one(uint64_t pass);
+  // Runs the key handler on one key, and remembers it for the spacing of the next.
+  void handle_key(const InputEvent& key);
   void fire(Timer& t);
   // When the oldest waiting key may be handled, by the spacing rule above.
   uint64_t key_due(const InputEvent& key) const;
+  // Before the message box opens: hands a waiting Q or Esc to the key handler.
+  void end_key_before_prompt();
   // The interval of the fastest running timer; 0 when none runs.
   uint64_t fastest_interval() const;
   // The next due tick or waiting key.
@@ -151,6 +162,10 @@ class EventLoop {
   bool shown_ = false;
   bool ended_ = false;
   bool modal_ = false;  // the message box is open
+  // The span the game held still in since keys were last taken: the start of its first
+  // blocking pause and the end of its last; held_still_ is false when it has not paused.
+  bool held_still_ = false;
+  uint64_t still_from_ = 0, still_until_ = 0;
   // The key handled last: when it arrived and when its handler began.
   bool handled_key_ = false;
   uint64_t last_key_at_ = 0, last_key_handled_ = 0;

@@ -78,6 +78,8 @@ struct InputEvent {
   // every key: keys that wait behind a blocking pause act as far apart as they were pressed.
   // A key left unstamped is a fault of its backend, which the event loop refuses.
   uint64_t at = kUnstamped;
+  // The keyboard's own repeat of a held key (KeyDown), not a press of the player's.
+  bool repeat = false;
   static constexpr uint64_t kUnstamped = UINT64_MAX;
 };
 

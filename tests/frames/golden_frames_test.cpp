@@ -32,23 +32,23 @@ bool updating() {
 }
 
 // 0xAARRGGBB words are B, G, R, A bytes in memory on the machines we build for.
-void write_png(const std::string& file, const std::vector<uint32_t>& argb) {
+void write_png(const std::string& file, const std::vector<uint32_t>& argb, int w = kW, int h = kH) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = kW;
-  image.height = kH;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
   image.format = PNG_FORMAT_BGRA;
   ASSERT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, argb.data(), 0, nullptr))
       << file << ": " << image.message;
 }
 
-std::vector<uint32_t> read_png(const std::string& file) {
+std::vector<uint32_t> read_png(const std::string& file, int w = kW, int h = kH) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
   image.format = PNG_FORMAT_BGRA;
   std::vector<uint32_t> argb(static_cast<size_t>(image.width) * image.height);
-  if (image.width != kW || image.height != kH ||
+  if (image.width != static_cast<png_uint_32>(w) || image.height != static_cast<png_uint_32>(h) ||
       !png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr)) {
     png_image_free(&image);
     return {};
@@ -114,6 +114,27 @@ class GoldenFrames : public ::testing::Test {
     golden << in.rdbuf();
     EXPECT_EQ(described, golden.str()) << name;
   }
+  // Shows the field as it stands on a screen of w x h device pixels and compares it with the
+  // golden picture of that size.
+  void ExpectDevice(const std::string& name, int w, int h) {
+    hb.set_room(w, h);
+    hb.present(game->field);
+    const std::string picture = kGolden + "/" + name + ".png";
+    if (updating()) {
+      write_png(picture, hb.device(), w, h);
+      return;
+    }
+    const std::vector<uint32_t> expected = read_png(picture, w, h);
+    ASSERT_EQ(expected.size(), hb.device().size()) << "cannot read " << picture;
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i] != hb.device()[i]) {
+        if (first < 0) first = static_cast<int>(i);
+        ++differ;
+      }
+    }
+    EXPECT_EQ(differ, 0) << name << ": first at (" << first % w << "," << first / w << ")";
+  }
   Sprite Frog() { return game->imgFrog(game->intFrog); }
 
   HeadlessBackend hb;
@@ -176,6 +197,86 @@ TEST_F(GoldenFrames, ATenDigitScoreIsNarrowedIntoItsLabel) {
     }
   }
   EXPECT_TRUE(narrowed);
+}
+
+TEST_F(GoldenFrames, AFrogOverTheScoreOnScreensOfAWholeAndAFractionalScale) {
+  Start();
+  StopTimers();
+  game->lngScore = 1234;
+  game->scoreTimer_Timer();
+  // The frog stands over the score's first digits: their text shows only around it.
+  const Element& score = game->field.at(game->field.find("lblScore"));
+  Frog().Top(0);
+  Frog().Left(score.left);
+  struct Case {
+    const char* name;
+    int w, h;
+    bool whole;
+  };
+  for (const Case& c : {Case{"device-2x", 1202, 866, true}, Case{"device-fraction", 1000, 600, false}}) {
+    SCOPED_TRACE(c.name);
+    ExpectDevice(c.name, c.w, c.h);
+    const ScreenPlanner& planner = hb.planner();
+    const Placement& p = planner.last().placement;
+    EXPECT_EQ(p.whole, c.whole);
+    // Wherever the frog's picture is opaque, the screen shows the enlarged field: no text.
+    const Composer& composer = hb.composer();
+    const Pixels& frog = composer.picture(Frog().GetPicture().id);
+    const int fx = static_cast<int>(score.left / 15);
+    int opaque = 0;
+    for (int y = 0; y < p.h; ++y) {
+      for (int x = 0; x < p.w; ++x) {
+        const int sx = static_cast<int>(x / p.scale) - fx, sy = static_cast<int>(y / p.scale);
+        if (sx < 0 || sx >= frog.width || sy >= frog.height) continue;
+        if (frog.argb[static_cast<size_t>(sy * frog.width + sx)] >> 24 != 255) continue;
+        ++opaque;
+        ASSERT_EQ(hb.device()[static_cast<size_t>((p.y + y) * c.w + p.x + x)],
+                  planner.field()[static_cast<size_t>(y * p.w + x)])
+            << x << "," << y;
+      }
+    }
+    EXPECT_GT(opaque, 100);
+  }
+}
+
+// The composer draws again only where something moved, and the screen copies only what changed:
+// every frame of a game played by script is the same, pixel for pixel, as one made from nothing.
+TEST_F(GoldenFrames, EveryFrameOfAScriptedGameIsTheWholeCompositionPixelForPixel) {
+  constexpr int kRoomW = 1000, kRoomH = 600;  // a fractional scale: mixed edges between pixels
+  hb.set_room(kRoomW, kRoomH);
+  Composer whole;
+  std::vector<uint32_t> screen(static_cast<size_t>(kRoomW) * kRoomH);
+  int frames = 0, partial = 0;
+  hb.on_frame = [&] {
+    if (HasFatalFailure()) return;  // the first frame that differs says it all
+    const Composer& c = hb.composer();
+    while (whole.picture_count() < c.picture_count()) whole.add_picture(c.picture(whole.picture_count()));
+    whole.redraw_all();
+    whole.compose(game->field, HeadlessBackend::fixed_metrics());
+    ++frames;
+    if (c.changed().size() != 1 || !(c.changed()[0] == FieldBox{0, 0, kW, kH})) ++partial;
+    ASSERT_EQ(c.frame(), whole.frame()) << "frame " << frames;
+    ASSERT_EQ(c.owner(), whole.owner()) << "frame " << frames;
+    ASSERT_EQ(c.runs(), whole.runs()) << "frame " << frames;
+    ASSERT_EQ(c.labels_covered(), whole.labels_covered()) << "frame " << frames;
+    ScreenPlanner fresh;
+    const ScreenPlan& plan = fresh.plan(whole, place_field(kRoomW, kRoomH), kRoomW, kRoomH);
+    std::vector<Pixels> texts(whole.runs().size());
+    carry_out(plan, fresh.field(), whole.runs(),
+              [&](const TextRun& run, const RunDraw& draw) -> const Pixels& {
+                return texts[static_cast<size_t>(draw.run)] = HeadlessBackend::block_text(run, draw);
+              },
+              screen.data(), kRoomW);
+    ASSERT_EQ(hb.device(), screen) << "frame " << frames;
+  };
+  Start();
+  // Hops up, aside and back for half a minute: cars, logs, the snake, deaths and the panel.
+  const int16_t keys[] = {vk::Up, vk::Up, vk::Left, vk::Up, vk::Right, vk::Up, vk::Down, vk::Up};
+  const uint64_t start = hb.now_ms();
+  for (int i = 0; i < 100; ++i) hb.press(keys[i % 8], start + 300 * static_cast<uint64_t>(i + 1));
+  game->loop.run_for(30000);
+  EXPECT_GT(frames, 200);
+  EXPECT_GT(partial, frames / 2);
 }
 
 }  // namespace

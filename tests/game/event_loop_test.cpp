@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,95 @@ TEST_F(EventLoopTest, KeysPressedDuringAPauseKeepTheirSpacingAfterIt) {
     for (size_t i = 0; i < c.pressed.size(); ++i) b.press(static_cast<int16_t>(2 + i), c.pressed[i]);
     l.run_for(1000);
     EXPECT_EQ(handled, c.handled);
+  }
+}
+
+// A loop of its own for one case of a table: key 1 runs `first`, every other key is recorded
+// as "key@time".
+struct FreshLoop {
+  explicit FreshLoop(std::function<void(EventLoop&)> first) {
+    l.on_key_down([this, first](int16_t key, int16_t) {
+      if (key == 1) {
+        first(l);
+        return;
+      }
+      handled.push_back(std::to_string(key) + "@" + std::to_string(b.now_ms()));
+      if (key == vk::Escape || key == vk::Q) l.end_program();
+    });
+  }
+  HeadlessBackend b{"/nonexistent"};
+  Playfield f;
+  EventLoop l{b, f, "Test"};
+  std::vector<std::string> handled;
+};
+
+// The keyboard's repeats of a held key that come while the game holds still are dropped; the
+// player's presses are kept with their spacing, and repeats once the game goes on act.
+TEST_F(EventLoopTest, RepeatsThatComeWhileTheGameHoldsStillAreDropped) {
+  struct Key {
+    int16_t key;
+    uint64_t at;
+    bool repeat;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> pauses;  // what key 1 (pressed at 0) pauses, one after another
+    std::vector<Key> keys;
+    std::vector<std::string> handled;
+  };
+  const Case cases[] = {
+      {"repeats during a pause go, presses stay with their gap", {500},
+       {{2, 100, false}, {2, 140, true}, {2, 180, true}, {3, 300, false}},
+       {"2@500", "3@700"}},
+      {"repeats after the pause act as they come", {500},
+       {{2, 100, false}, {2, 460, true}, {2, 600, true}, {2, 640, true}},
+       {"2@500", "2@600", "2@640"}},
+      {"a pause right after another: held still from the first to the last", {300, 300},
+       {{2, 200, true}, {2, 450, true}, {3, 500, false}, {2, 620, true}},
+       {"3@600", "2@620"}},
+      {"a repeat at the very end of the pause is still the keyboard's", {500},
+       {{2, 500, true}, {3, 500, false}},
+       {"3@500"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshLoop x([&c](EventLoop& l) {
+      for (uint32_t ms : c.pauses) l.sleep(ms);
+    });
+    x.b.press(1, 0);
+    for (const Key& k : c.keys) x.b.press(k.key, k.at, 0, k.repeat);
+    x.l.run_for(1000);
+    EXPECT_EQ(x.handled, c.handled);
+  }
+}
+
+// Keys that waited behind a pause when the message box opens: a Q or Esc among them goes to the
+// key handler before the box opens (the game's ends the program); the others are dropped.
+TEST_F(EventLoopTest, AnEndKeyThatWaitedActsBeforeTheBoxAndTheRestAreDropped) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> waiting;  // pressed during the pause before the box, in order
+    std::vector<std::string> handled;
+    bool box_opens;
+  };
+  const Case cases[] = {
+      {"Esc", {vk::Up, vk::Escape, vk::Left}, {"27@1000"}, false},
+      {"Q", {vk::Q}, {"81@1000"}, false},
+      {"no end key: all dropped", {vk::Up, vk::Space, vk::Left}, {}, true},
+      {"nothing waiting", {}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshLoop x([](EventLoop& l) {
+      l.sleep(1000);
+      l.message_box("Again?");
+    });
+    x.b.answer_prompt(100);
+    x.b.press(1, 0);
+    for (size_t i = 0; i < c.waiting.size(); ++i) x.b.press(c.waiting[i], 200 + 100 * i);
+    EXPECT_EQ(x.l.run_for(2000), c.box_opens);
+    EXPECT_EQ(x.handled, c.handled);
+    EXPECT_EQ(x.b.prompts.size(), c.box_opens ? 1u : 0u);
   }
 }
 

@@ -82,6 +82,65 @@ TEST_F(KeysAfterPauseTest, UpHeldThroughADeathSpinMeetsTheCarsOfTheFirstLane) {
   }
 }
 
+// Up held for 2500 ms as a keyboard sends it: a press, then repeats. The first frog dies on
+// the road; the repeats made during its death spin are dropped, and the first repeat after the
+// spin is the one that hops the next frog (into the same car). Before, every repeat of the
+// spin hopped a frog of its own.
+TEST_F(KeysAfterPauseTest, AHeldKeysRepeatsDuringADeathSpinAreDropped) {
+  const std::vector<uint64_t> held = Held(0, 2500);
+  Program q(dir_);
+  Outcome out;
+  Prepare(q, out);
+  std::vector<uint64_t> deaths;
+  const uint64_t t0 = q.hb.now_ms();
+  q.hb.on_sound = [&](const std::string& file) {
+    if (file == "Die.wav") deaths.push_back(q.hb.now_ms() - t0);
+  };
+  for (uint64_t at : held) q.hb.press(vk::Up, t0 + at, 0, at != 0);
+  ASSERT_TRUE(q.Run(6000));
+  // The collision check finds the first frog at its tick 20 ms after the hop; the spin holds
+  // the game still until 2020, and the repeat at 2060 hops the next frog.
+  EXPECT_EQ(deaths, (std::vector<uint64_t>{20, 2060}));
+  EXPECT_EQ(q.game.intLives, 98);
+}
+
+// Keys pressed during the last frog's death spin, or the game-over pause after it: Q and Esc
+// end the program when the pause is over, before any prompt; other keys are dropped, and the
+// prompt and the new game follow as without them.
+TEST_F(KeysAfterPauseTest, AnEndKeyDuringTheLastDeathEndsTheProgramBeforeThePrompt) {
+  struct Case {
+    const char* what;
+    int16_t key;
+    uint64_t at;  // after the fatal hop; the spin lasts 2000 ms, the game-over pause 3000 more
+    bool ends;
+  };
+  const Case cases[] = {
+      {"Esc during the spin", vk::Escape, 700, true},
+      {"Q during the spin", vk::Q, 1900, true},
+      {"Esc during the game-over pause", vk::Escape, 3500, true},
+      {"Up during the spin", vk::Up, 700, false},
+      {"Space during the game-over pause", vk::Space, 3500, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program q(dir_);
+    Outcome out;
+    Prepare(q, out);
+    q.game.intLives = 1;
+    q.hb.answer_prompt(1000);
+    const uint64_t t0 = q.hb.now_ms();
+    q.hb.press(vk::Up, t0);  // into the first car lane
+    q.hb.press(c.key, t0 + c.at);
+    const size_t prompts = q.hb.prompts.size();
+    EXPECT_EQ(q.Run(7000), !c.ends);
+    EXPECT_EQ(q.hb.prompts.size(), prompts + (c.ends ? 0 : 1));
+    EXPECT_EQ(q.game.intLives, c.ends ? 0 : 4);
+    if (!c.ends) {
+      EXPECT_EQ(q.Frog().Top(), 5760);  // the new frog on the start square
+    }
+  }
+}
+
 // Keys pressed while a frog settles in a bay move the next frog after the pause, in the order
 // pressed and one tick apart at most.
 TEST_F(KeysAfterPauseTest, ABurstDuringTheHomePauseMovesTheNewFrogInOrder) {

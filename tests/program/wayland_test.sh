@@ -85,21 +85,26 @@ else
   fail "the field never showed after Return"
 fi
 sleep 3  # Weston hands the keyboard to the game window once it is shown (slowly under load)
-# F11, pressed again (at most three times) while the screen does not follow: Weston may hand the
-# keyboard to a window that has just changed only a moment later, and a key in between is lost.
-press_until() {
-  local look=$1 tries
-  for tries in 1 2 3; do
-    xdotool key F11
-    if until_shot 15 "$look"; then
-      [ "$tries" -eq 1 ] || echo "note: F11 took $tries presses"
-      return 0
-    fi
-  done
-  return 1
+# F11 pressed once per change, four times, each press a few seconds after the screen followed
+# the one before: every press must change the window (a lost press fails the test).
+press_once() {
+  xdotool key F11
+  until_shot 15 "$1"
 }
-if press_until full_screen; then echo "ok: F11 takes the whole screen"; else fail "F11: no full screen"; fi
-if press_until windowed; then echo "ok: F11 gives the screen back"; else fail "F11: still full screen"; fi
+for round in 1 2; do
+  if press_once full_screen; then
+    echo "ok: F11 takes the whole screen ($round)"
+  else
+    fail "F11 press $((2 * round - 1)) was lost: no full screen"
+  fi
+  sleep 2
+  if press_once windowed; then
+    echo "ok: F11 gives the screen back ($round)"
+  else
+    fail "F11 press $((2 * round)) was lost: still full screen"
+  fi
+  sleep 2
+done
 if until_shot 15 field_shown; then echo "ok: the field shows in the window again"; else fail "no field after F11"; fi
 xdotool key Escape
 if ! ends_within "$game" 50; then

@@ -16,6 +16,7 @@
 #include "test_files.h"
 
 // Last: Xlib's macros (None, Bool, Status, ...) would clash with names in the headers above.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -82,6 +83,22 @@ class XKeys {
     press(key, true);
     press(key, false);
     if (sync) XSync(display_, False);
+  }
+  // Gives the keyboard to window w (the test's own or the game's), without a window manager.
+  void focus(Window w) {
+    XSync(display_, False);
+    XSetInputFocus(display_, w, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+  }
+  // A window of the test's own, shown, to take the keyboard away from the game.
+  Window other_window() {
+    const Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 50, 50, 0,
+                                         0, 0);
+    XSelectInput(display_, w, StructureNotifyMask);
+    XMapWindow(display_, w);
+    for (XEvent e; XWindowEvent(display_, w, StructureNotifyMask, &e), e.type != MapNotify;) {
+    }
+    return w;
   }
   // A key with a modifier held: the modifier goes down first and up last.
   void tap_with(KeySym modifier, KeySym key) {
@@ -175,6 +192,34 @@ TEST_F(SdlInputTest, HeldKeysRepeatAndF11TogglesOncePerPress) {
   EXPECT_TRUE(backend_->full_screen());
   x.tap(XK_F11);
   EXPECT_TRUE(keys_after(300).empty());
+  EXPECT_FALSE(backend_->full_screen());
+}
+
+// F11 let go while another window has the keyboard: the game never hears it released, so that
+// press changes nothing, and the next press of F11 changes full screen, however soon it comes.
+TEST_F(SdlInputTest, F11LetGoInAnotherWindowDoesNotSwallowTheNextPress) {
+  XKeys x;
+  if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(backend_->window(), &info), SDL_TRUE);
+  const Window game = info.info.x11.window;
+  const Window other = x.other_window();
+  x.focus(game);
+  x.tap(XK_F11);
+  EXPECT_TRUE(keys_after(100).empty());
+  EXPECT_TRUE(backend_->full_screen());
+  x.press(XK_F11, true);
+  x.sync();
+  EXPECT_TRUE(keys_after(100).empty());
+  x.focus(other);
+  x.press(XK_F11, false);  // heard by the other window alone
+  x.sync();
+  EXPECT_TRUE(keys_after(100).empty());
+  EXPECT_TRUE(backend_->full_screen());
+  x.focus(game);
+  x.tap(XK_F11);  // well within a second of the press
+  EXPECT_TRUE(keys_after(200).empty());
   EXPECT_FALSE(backend_->full_screen());
 }
 
@@ -301,13 +346,13 @@ TEST_F(SdlGamepadTest, ButtonsAnswerThePromptAndReachTheGameAsKeys) {
 // once it leans past its dead zone.
 TEST_F(SdlGamepadTest, HeldDirectionsRepeatAndTheStickHops) {
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-  const uint32_t held = SdlGamepads::kRepeatDelayMs + 4 * SdlGamepads::kRepeatMs + 20;
+  const uint32_t held = InputPath::kPadRepeatDelayMs + 4 * InputPath::kPadRepeatMs + 20;
   const std::vector<int16_t> repeated = keys_after(held);
   button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
   ASSERT_GE(repeated.size(), 4u);
   EXPECT_LE(repeated.size(), 8u);  // a loaded machine may let a little more time pass
   for (int16_t k : repeated) EXPECT_EQ(k, vk::Left);
-  EXPECT_TRUE(keys_after(SdlGamepads::kRepeatDelayMs + 100).empty());
+  EXPECT_TRUE(keys_after(InputPath::kPadRepeatDelayMs + 100).empty());
 
   struct Lean {
     SDL_GameControllerAxis axis;
@@ -338,7 +383,7 @@ TEST_F(SdlGamepadTest, HeldDirectionsRepeatAndTheStickHops) {
   pad_ = nullptr;
   ASSERT_EQ(SDL_JoystickDetachVirtual(device_), 0);
   device_ = -1;
-  EXPECT_TRUE(keys_after(SdlGamepads::kRepeatDelayMs + 100).empty());
+  EXPECT_TRUE(keys_after(InputPath::kPadRepeatDelayMs + 100).empty());
   EXPECT_EQ(backend_->gamepads()->count(), 0u);
 }
 

@@ -77,48 +77,5 @@ TEST(SdlKeys, ShiftStateAddsShiftCtrlAlt) {
   for (const Case& c : cases) EXPECT_EQ(shift_state(c.mod), c.state) << c.mod;
 }
 
-// The full-screen key, as a series of key events: which of them change full screen.
-TEST(FullScreenKey, OncePerPressAndNothingWhileTheWindowSettles) {
-  struct Event {
-    bool down;
-    bool repeat;
-    uint64_t at;
-    bool changes;
-  };
-  struct Case {
-    const char* what;
-    uint64_t settle_ms;
-    std::vector<Event> events;
-  };
-  const Case cases[] = {
-      {"two presses, each let go", 0,
-       {{true, false, 1000, true}, {false, false, 1080, false},
-        {true, false, 1200, true}, {false, false, 1260, false}}},
-      {"a held key changes once, however long it repeats", 0,
-       {{true, false, 1000, true}, {true, true, 1400, false}, {true, true, 1430, false},
-        {true, true, 2400, false}, {true, true, 3390, false}, {false, false, 3400, false}}},
-      {"a repeat long after the key was last seen is a press whose release was lost", 0,
-       {{true, false, 1000, true}, {true, true, 2500, true}, {false, false, 2600, false}}},
-      // Wayland: pressed and let go, then the key again by itself 450 ms later and its
-      // repeats; the next press amid those repeats is taken for one of them, the one after
-      // changes.
-      {"a press by itself right after a change changes nothing", 600,
-       {{true, false, 7333, true}, {false, false, 7334, false}, {true, false, 7786, false},
-        {true, true, 7820, false}, {true, true, 8400, false}, {true, true, 9000, false},
-        {true, true, 9010, false}, {false, false, 9030, false},
-        {true, false, 24000, true}, {false, false, 24090, false}}},
-      {"presses after the settle time change again", 600,
-       {{true, false, 1000, true}, {false, false, 1050, false},
-        {true, false, 1600, true}, {false, false, 1650, false},
-        {true, false, 2000, false}, {false, false, 2050, false}}},
-  };
-  for (const Case& c : cases) {
-    FullScreenKey key(c.settle_ms);
-    for (const Event& e : c.events) {
-      EXPECT_EQ(key.changes(e.down, e.repeat, e.at), e.changes) << c.what << ", at " << e.at;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace pondrun

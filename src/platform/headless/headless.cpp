@@ -2,6 +2,7 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <limits>
 
@@ -18,15 +19,15 @@ constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 HeadlessBackend::HeadlessBackend(std::string program_dir, uint32_t seed)
     : dir_(std::move(program_dir)), rng_(seed) {}
 
-void HeadlessBackend::press(int16_t key, uint64_t at, int16_t shift) {
-  Scripted s{at, InputEvent{InputEvent::Kind::KeyDown, key, shift, at}};
+void HeadlessBackend::press(int16_t key, uint64_t at, int16_t shift, bool repeat) {
+  Scripted s{at, InputEvent{InputEvent::Kind::KeyDown, key, shift, at, repeat}};
   auto pos = std::upper_bound(script_.begin(), script_.end(), at,
                               [](uint64_t t, const Scripted& e) { return t < e.at; });
   script_.insert(pos, s);
 }
 
 void HeadlessBackend::close_window(uint64_t at) {
-  Scripted s{at, InputEvent{InputEvent::Kind::Close, 0, 0, at}};
+  Scripted s{at, InputEvent{InputEvent::Kind::Close, 0, 0, at, false}};
   auto pos = std::upper_bound(script_.begin(), script_.end(), at,
                               [](uint64_t t, const Scripted& e) { return t < e.at; });
   script_.insert(pos, s);
@@ -84,12 +85,63 @@ TextMetrics& HeadlessBackend::fixed_metrics() {
 
 void HeadlessBackend::present(const Playfield& field) {
   ++repaints;
-  if (decode) composer_.compose(field, fixed_metrics());
+  show_frame(field);
 }
 
 void HeadlessBackend::present_sprite(const Playfield& field, int element) {
   sprite_repaints.push_back({clock_, element, field.at(element).picture.id});
-  if (decode) composer_.compose(field, fixed_metrics());
+  show_frame(field);
+}
+
+void HeadlessBackend::set_room(int width, int height) {
+  room_w_ = std::max(width, 1);
+  room_h_ = std::max(height, 1);
+  device_.assign(static_cast<size_t>(room_w_) * static_cast<size_t>(room_h_), 0);
+  planner_.redraw_all();
+}
+
+Pixels HeadlessBackend::block_text(const TextRun& run, const RunDraw& draw) {
+  // Each character a block 0.6 of the font's size wide less a gap, over the middle 0.8 of its
+  // height; a space leaves its place empty.
+  const float advance = 0.6f * draw.size;
+  std::vector<bool> ink;
+  for (const char c : run.text) {
+    if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ink.push_back(c != ' ');
+  }
+  Pixels p;
+  p.width = std::max(1, static_cast<int>(std::lround(advance * static_cast<float>(ink.size()))));
+  p.height = std::max(1, static_cast<int>(std::lround(1.2f * draw.size)));
+  p.argb.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), 0);
+  const uint32_t colour = 0xff000000u | uint32_t{run.colour.r} << 16 | uint32_t{run.colour.g} << 8 | run.colour.b;
+  const int top = static_cast<int>(std::lround(0.2f * draw.size));
+  const int bottom = static_cast<int>(std::lround(1.0f * draw.size));
+  for (size_t i = 0; i < ink.size(); ++i) {
+    if (!ink[i]) continue;
+    const int x0 = static_cast<int>(std::lround(advance * static_cast<float>(i)));
+    const int x1 = static_cast<int>(std::lround(advance * (static_cast<float>(i) + 0.8f)));
+    for (int y = top; y < std::min(bottom, p.height); ++y) {
+      for (int x = x0; x < std::min(x1, p.width); ++x) p.argb[static_cast<size_t>(y) * p.width + x] = colour;
+    }
+  }
+  return fit_to_width(std::move(p), draw.fitted);
+}
+
+void HeadlessBackend::show_frame(const Playfield& field) {
+  if (!decode) return;
+  composer_.compose(field, fixed_metrics());
+  if (room_w_ > 0) {
+    const ScreenPlan& plan =
+        planner_.plan(composer_, place_field(room_w_, room_h_), room_w_, room_h_);
+    texts_.assign(composer_.runs().size(), Pixels{});
+    carry_out(plan, planner_.field(), composer_.runs(),
+              [this](const TextRun& run, const RunDraw& draw) -> const Pixels& {
+                Pixels& t = texts_[static_cast<size_t>(draw.run)];
+                if (t.argb.empty()) t = block_text(run, draw);
+                return t;
+              },
+              device_.data(), room_w_);
+  }
+  if (on_frame) on_frame();
 }
 
 void HeadlessBackend::open_message_box(const std::string& title, const std::string& text) {

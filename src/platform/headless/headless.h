@@ -12,6 +12,7 @@
 
 #include "platform/composer.h"
 #include "platform/platform.h"
+#include "platform/screen_plan.h"
 
 namespace pondrun {
 
@@ -41,8 +42,9 @@ class HeadlessBackend : public Backend {
   explicit HeadlessBackend(std::string program_dir, uint32_t seed = 1);
 
   // --- scripting ------------------------------------------------------------------------
-  // A key pressed at virtual time at (ms); keys at equal times keep their order.
-  void press(int16_t key, uint64_t at, int16_t shift = 0);
+  // A key pressed at virtual time at (ms); keys at equal times keep their order. repeat: the
+  // keyboard's own repeat of a held key rather than a press.
+  void press(int16_t key, uint64_t at, int16_t shift = 0, bool repeat = false);
   // A key pressed now.
   void press(int16_t key) { press(key, clock_); }
   // The window's close button, at time at.
@@ -67,6 +69,16 @@ class HeadlessBackend : public Backend {
   // Every character 0.6 of the font's size wide, lines 1.2 of it apart: text laid out the same
   // on every machine.
   static TextMetrics& fixed_metrics();
+  // With a room of device pixels set, every composed frame is also put on a screen of that
+  // size through the screen plan (screen_plan.h), as a window would show it: device(). Its text
+  // is drawn as blocks, one a character (block_text), the same on every machine.
+  void set_room(int width, int height);
+  const std::vector<uint32_t>& device() const { return device_; }
+  const ScreenPlanner& planner() const { return planner_; }
+  // A line of text as blocks of its colour, one for each character of the fixed metrics' width.
+  static Pixels block_text(const TextRun& run, const RunDraw& draw);
+  // Called after every composed frame.
+  std::function<void()> on_frame;
 
   // --- records ---------------------------------------------------------------------------
   std::vector<Sound> sounds;
@@ -115,6 +127,11 @@ class HeadlessBackend : public Backend {
   std::map<std::string, Picture> cache_;
   std::vector<std::string> paths_;
   Composer composer_;
+  void show_frame(const class Playfield& field);
+  ScreenPlanner planner_;
+  int room_w_ = 0, room_h_ = 0;
+  std::vector<uint32_t> device_;
+  std::vector<Pixels> texts_;  // the runs drawn in this frame, by run
 };
 
 }  // namespace pondrun

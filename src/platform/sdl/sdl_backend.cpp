@@ -8,7 +8,7 @@
 
 #include "platform/event_loop.h"
 #include "platform/sdl/sdl_files.h"
-#include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_os.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_process.h"
@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/sdl/sdl_view.h"
+#include "platform/sdl/sdl_wayland.h"
 #include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
@@ -94,8 +95,7 @@ std::string SdlBackend::program_dir() { return SdlProcess::program_dir(); }
 
 void SdlBackend::shutdown() {
   process_.reset();
-  SDL_SetEventFilter(nullptr, nullptr);
-  pads_.reset();
+  input_.reset();
   x11_.reset();
   prompt_.reset();
   sound_.reset();
@@ -107,6 +107,32 @@ void SdlBackend::shutdown() {
   window_ = nullptr;
   SDL_Quit();
 }
+
+// --- time and input ------------------------------------------------------------------------
+
+void SdlBackend::start_input() {
+  SdlInput::Host host;
+  host.now = [this] { return now_ms(); };
+  host.toggle_full_screen = [this] { toggle_full_screen(); };
+  host.changed = [this] { window_changed(); };
+  // A window uncovered during a pause is drawn at the first read after it.
+  host.before_read = [this] {
+    if (!input_->sleeping() && std::exchange(exposed_, false) && last_field_) present(*last_field_);
+  };
+  // SDL asks to quit when the compositor goes away too: that is a fault, not the player's.
+  host.quit_asked = [this] {
+    if (const std::string lost = wayland::lost_display(window_); !lost.empty()) {
+      SdlProcess::refuse_display(lost);
+    }
+  };
+  input_ = std::make_unique<SdlInput>(std::move(host));
+}
+
+uint64_t SdlBackend::now_ms() { return SDL_GetTicks64(); }
+void SdlBackend::wait_until(uint64_t deadline_ms) { input_->wait_until(deadline_ms); }
+void SdlBackend::take_input(std::vector<InputEvent>& out) { input_->take_input(out); }
+void SdlBackend::sleep_ms(uint32_t ms) { input_->sleep_ms(ms); }
+const SdlGamepads* SdlBackend::gamepads() const { return input_ ? input_->gamepads() : nullptr; }
 
 // --- the message box -----------------------------------------------------------------------
 
@@ -121,6 +147,7 @@ const SdlPrompt* SdlBackend::prompt() const {
 
 void SdlBackend::open_message_box(const std::string& title, const std::string& text) {
   box_open_ = true;
+  input_->box_open(true);
   // The box grows with the screen, at half the rate of the game window.
   const int unit = (scale_ + 1) / 2;
   TTF_Font* font = fonts_->get(kPromptFont, unit);
@@ -135,8 +162,8 @@ void SdlBackend::open_message_box(const std::string& title, const std::string& t
   // The sound device opens, and gamepads are looked for, while the first box is on screen,
   // not before it is shown.
   sound();
-  if (!pads_) {
-    pads_ = std::make_unique<SdlGamepads>();
+  if (!input_->gamepads()) {
+    input_->start_gamepads();
     // Everything held for the whole game is open now: a limit that leaves no room for the
     // files read in play (pictures, waves, fonts) is said now, not at the first of them.
     if (!descriptors_left(kFilesOpenedInPlay)) {
@@ -151,6 +178,7 @@ bool SdlBackend::message_box_closed(int32_t& result) {
   const bool was_open = prompt_->is_open();
   prompt_->close();
   box_open_ = false;
+  input_->box_open(false);
   // The game window has the keyboard again, where nobody else would hand it back.
   if (x11_ && was_open && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) x11_->focus(window_);
   result = 1;  // the box has one button, OK

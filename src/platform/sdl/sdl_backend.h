@@ -2,8 +2,8 @@
 // pictures through giflib (sdl_pictures.h), sound on SDL's own audio (sdl_sound.h), and the
 // message box as a window of its own (sdl_prompt.h). One class, its parts in one file per
 // concern: sdl_backend.cpp (start and end, message box, files, sound), sdl_process.h (the
-// process), sdl_window.cpp (the window), sdl_input.cpp (events and keys), and on X11 the little
-// that SDL does not offer (sdl_x11.h).
+// process), sdl_window.cpp (the window), the input as an object of its own (sdl_input.h), and
+// on X11 the little that SDL does not offer (sdl_x11.cpp).
 #pragma once
 
 #include <SDL.h>
@@ -19,13 +19,15 @@
 
 #include "platform/platform.h"
 #include "platform/playfield.h"
-#include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
 
+namespace x11 {
+class Link;
+}  // namespace x11
 class FontCache;
 class SdlGamepads;
+class SdlInput;
 class SdlProcess;
 class SdlPrompt;
 class SdlSound;
@@ -66,7 +68,7 @@ class SdlBackend : public Backend {
   // The open message box; nullptr when none is open.
   const SdlPrompt* prompt() const;
   // The gamepads, once the first message box has been shown; nullptr before.
-  const SdlGamepads* gamepads() const { return pads_.get(); }
+  const SdlGamepads* gamepads() const;
 
   uint64_t now_ms() override;
   void wait_until(uint64_t deadline_ms) override;
@@ -89,31 +91,6 @@ class SdlBackend : public Backend {
                     Drawing drawing);
   void start_input();
   void shutdown();
-  // Moves SDL's waiting events into pending_, many at a time; true when one of them should
-  // end a wait.
-  bool pump();
-  bool translate(const SDL_Event& e);
-  // A key of the game window, from SDL or on X11 from x11::Link: the window's own keys act on
-  // it, the others go to the game. True when the game received one.
-  bool game_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, uint64_t at);
-  // SDL's event filter: files the game window's keys into pending_ as SDL reads them, so that
-  // SDL's own queue (65,535 events, the newest dropped when it is full) never fills with them
-  // and an Esc after a flood is never lost. Only on the thread that pumps, and only while no
-  // message box is open; everything else is queued as usual.
-  static int SDLCALL file_event(void* backend, SDL_Event* e);
-  // A gamepad's event: keys to pending_, A and Start to the open message box.
-  bool from_gamepad(const SDL_Event& e);
-  // The time on now_ms()'s clock of an SDL event time stamp (32-bit milliseconds).
-  uint64_t arrival(uint32_t stamp);
-  // Passes an event of the message box's window to it; true when that answered it.
-  bool to_prompt(const SDL_Event& e);
-  bool typed_into_prompt(const SDL_KeyboardEvent& e);
-  // F11 and Alt+Enter: full screen on and off, once per press. True when the key was one of
-  // them, pressed or released.
-  bool window_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, uint64_t at);
-  // Which presses of F11 or Alt+Enter change full screen (on now_ms()'s clock); its settle
-  // time is set where the window opens, once the video driver is known.
-  FullScreenKey full_screen_key_{0};
   void toggle_full_screen();
   // The game window was uncovered or resized: its pixels are drawn anew.
   void window_changed();
@@ -131,14 +108,8 @@ class SdlBackend : public Backend {
   bool fonts_found_ = false;  // the first frame has been drawn, with every label's font
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<SdlSound> sound_;
-  std::unique_ptr<SdlGamepads> pads_;  // looked for once the first message box is shown
-  std::deque<InputEvent> pending_;     // at most EventLoop::kMaxWaitingKeys
-  SDL_threadID thread_ = 0;            // the thread that pumps SDL's events
-  uint32_t wake_type_ = SDL_USEREVENT; // a plain event left in a filed key's place, to end waits
-  bool wake_queued_ = false;           // one is in SDL's queue since the last pump
-  uint64_t pumped_at_ = 0;             // when SDL last read the display, for take_input
-  bool sleeping_ = false;              // in a blocking pause: input is only taken in
-  bool exposed_ = false;               // the window was uncovered during a pause
+  std::unique_ptr<SdlInput> input_;  // SDL's events, X's keys and gamepads, to the game's keys
+  bool exposed_ = false;             // the window was uncovered during a pause
   const Playfield* last_field_ = nullptr;  // redrawn when the window is exposed
   std::map<std::string, Picture> picture_ids_;
   std::mt19937 rng_;
@@ -150,7 +121,6 @@ class SdlBackend : public Backend {
   bool box_open_ = false;
   // On X11 (sdl_x11.h), where it reads the game window's keys; nullptr on other window systems.
   std::unique_ptr<x11::Link> x11_;
-  std::vector<x11::Key> x_keys_;  // taken from x11_, kept to spare an allocation a pump
 };
 
 }  // namespace pondrun

@@ -1,10 +1,5 @@
-// Gamepads: hot-plugging, buttons and the left stick turned into the keyboard's key codes.
+// Gamepads: hot-plugging, and SDL's buttons and stick named by their place for the input path.
 #include "platform/sdl/sdl_gamepad.h"
-
-#include <cstdlib>
-#include <limits>
-
-#include "platform/event_loop.h"
 
 namespace pondrun {
 
@@ -18,97 +13,61 @@ SdlGamepads::~SdlGamepads() {
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void SdlGamepads::press(int16_t key, uint64_t at, std::deque<InputEvent>& out) {
-  EventLoop::keep_waiting(out, InputEvent{InputEvent::Kind::KeyDown, key, 0, at});
-}
-
-void SdlGamepads::hold(int16_t key, uint64_t at, std::deque<InputEvent>& out) {
-  if (key == 0 || key == held_) return;
-  held_ = key;
-  press(key, at, out);
-  next_ = at + kRepeatDelayMs;
-}
-
-void SdlGamepads::release(int16_t key) {
-  if (key != 0 && key == held_) held_ = 0;
-}
-
-void SdlGamepads::repeat(uint64_t now, std::deque<InputEvent>& out) {
-  for (; held_ != 0 && next_ <= now; next_ += kRepeatMs) press(held_, next_, out);
-}
-
-uint64_t SdlGamepads::next_repeat() const {
-  return held_ != 0 ? next_ : std::numeric_limits<uint64_t>::max();
-}
-
-int16_t SdlGamepads::stick_direction() const {
-  if (std::abs(stick_x_) < kStickDeadZone && std::abs(stick_y_) < kStickDeadZone) return 0;
-  if (std::abs(stick_x_) >= std::abs(stick_y_)) return stick_x_ > 0 ? vk::Right : vk::Left;
-  return stick_y_ > 0 ? vk::Down : vk::Up;  // the stick's y grows downwards
-}
-
 namespace {
 
-int16_t dpad_key(uint8_t button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return vk::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return vk::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return vk::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return vk::Right;
-    default: return 0;
+pad::Button button(uint8_t b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return pad::Button::South;
+    case SDL_CONTROLLER_BUTTON_B: return pad::Button::East;
+    case SDL_CONTROLLER_BUTTON_BACK: return pad::Button::Back;
+    case SDL_CONTROLLER_BUTTON_START: return pad::Button::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return pad::Button::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return pad::Button::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return pad::Button::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return pad::Button::Right;
+    default: return pad::Button::Other;
   }
 }
 
-bool answers_prompt(uint8_t button) {
-  return button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_START;
+pad::Axis axis(uint8_t a) {
+  if (a == SDL_CONTROLLER_AXIS_LEFTX) return pad::Axis::LeftX;
+  if (a == SDL_CONTROLLER_AXIS_LEFTY) return pad::Axis::LeftY;
+  return pad::Axis::Other;
 }
 
 }  // namespace
 
-int SdlGamepads::handle(const SDL_Event& e, uint64_t at, std::deque<InputEvent>& out) {
+bool SdlGamepads::raw(const SDL_Event& e, uint64_t at, RawEvent& out) {
+  out = RawEvent{};
+  out.at = at;
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
         const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
         if (!pads_.emplace(id, pad).second) SDL_GameControllerClose(pad);  // announced twice
       }
-      return 0;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
-        SDL_GameControllerClose(it->second);
-        pads_.erase(it);
-        // A pad pulled out while held lets go of everything.
-        held_ = stick_ = 0;
-        stick_x_ = stick_y_ = 0;
-        back_held_ = false;
-      }
-      return 0;
-    case SDL_CONTROLLERBUTTONDOWN: {
-      const uint8_t b = e.cbutton.button;
-      if (const int16_t key = dpad_key(b)) hold(key, at, out);
-      if (b == SDL_CONTROLLER_BUTTON_BACK) back_held_ = true;
-      if (b == SDL_CONTROLLER_BUTTON_START && back_held_) press(vk::Space, at, out);
-      if (b == SDL_CONTROLLER_BUTTON_B && back_held_) press(vk::Escape, at, out);
-      return answers_prompt(b) ? 1 : 0;
+      return false;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      const auto it = pads_.find(e.cdevice.which);
+      if (it == pads_.end()) return false;
+      SDL_GameControllerClose(it->second);
+      pads_.erase(it);
+      out.kind = RawEvent::Kind::PadGone;
+      return true;
     }
-    case SDL_CONTROLLERBUTTONUP: {
-      const uint8_t b = e.cbutton.button;
-      release(dpad_key(b));
-      if (b == SDL_CONTROLLER_BUTTON_BACK) back_held_ = false;
-      return answers_prompt(b) ? -1 : 0;
-    }
-    case SDL_CONTROLLERAXISMOTION: {
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = e.caxis.value;
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_y_ = e.caxis.value;
-      const int16_t now = stick_direction();
-      if (now == stick_) return 0;
-      release(stick_);
-      stick_ = now;
-      hold(now, at, out);
-      return 0;
-    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      out.kind = e.type == SDL_CONTROLLERBUTTONDOWN ? RawEvent::Kind::PadDown
+                                                    : RawEvent::Kind::PadUp;
+      out.button = button(e.cbutton.button);
+      return out.button != pad::Button::Other;
+    case SDL_CONTROLLERAXISMOTION:
+      out.kind = RawEvent::Kind::PadAxis;
+      out.axis = axis(e.caxis.axis);
+      out.value = e.caxis.value;
+      return out.axis != pad::Axis::Other;
     default:
-      return 0;
+      return false;
   }
 }
 

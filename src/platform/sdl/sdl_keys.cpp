@@ -62,18 +62,16 @@ int16_t shift_state(uint16_t mod) {
   return state;
 }
 
-bool FullScreenKey::changes(bool down, bool repeat, uint64_t at) {
-  // A held key repeats within a second of its press and then every few tens of milliseconds.
-  // A "repeat" long after the key was last seen is a new press whose release went astray (a
-  // compositor moving the keyboard while the window changes its size).
-  constexpr uint64_t kRepeatsWithinMs = 1000;
-  const bool fresh = !repeat || at > seen_at_ + kRepeatsWithinMs;
-  const bool settling = changed_ && at < changed_at_ + settle_ms_;
-  seen_at_ = at;
-  if (!down || !fresh || settling) return false;
-  changed_ = true;
-  changed_at_ = at;
-  return true;
+RawEvent raw_key(bool down, bool repeat, SDL_Keycode key, uint16_t mod, bool at_prompt,
+                 uint64_t at) {
+  RawEvent e;
+  e.kind = down ? RawEvent::Kind::KeyDown : RawEvent::Kind::KeyUp;
+  e.code = virtual_key(key, mod);
+  e.shift = shift_state(mod);
+  e.repeat = repeat;
+  e.at_prompt = at_prompt;
+  e.at = at;
+  return e;
 }
 
 }  // namespace pondrun

@@ -22,10 +22,6 @@ constexpr int kButtonWidth = 88, kButtonHeight = 28;
 constexpr SDL_Color kInk{0, 0, 0, 255};
 constexpr uint32_t kBack = 0xf0f0f0, kButton = 0xe1e1e1, kBorder = 0x707070, kFocus = 0x2060c0;
 
-bool answers(SDL_Keycode key) {
-  return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || key == SDLK_ESCAPE;
-}
-
 bool inside(const SDL_Rect& r, int x, int y) {
   const SDL_Point p{x, y};
   return SDL_PointInRect(&p, &r) == SDL_TRUE;
@@ -70,7 +66,6 @@ void SdlPrompt::free_text() {
 void SdlPrompt::open(const std::string& title, const std::string& text, TTF_Font* font,
                      SDL_Window* over, int unit) {
   close();
-  pressed_ = SDLK_UNKNOWN;
   clicked_ = false;
   answered_ = false;
   if (!window_) {
@@ -171,13 +166,8 @@ void SdlPrompt::draw() {
   put_on_screen(s);
 }
 
-void SdlPrompt::key(const SDL_KeyboardEvent& e) {
-  if (!open_) return;
-  if (e.type == SDL_KEYDOWN) {
-    if (answers(e.keysym.sym) && !e.repeat) pressed_ = e.keysym.sym;
-  } else if (e.keysym.sym == pressed_ && pressed_ != SDLK_UNKNOWN) {
-    answered_ = true;
-  }
+void SdlPrompt::answer() {
+  if (open_) answered_ = true;
 }
 
 void SdlPrompt::mouse(const SDL_MouseButtonEvent& e) {

@@ -1,7 +1,8 @@
 // The game's own message box: a small window with a text and one OK button, drawn with
 // SDL2_ttf. It never blocks: the backend hands it the events of its window and asks whether it
-// has been answered. Return, the number pad's Enter, Space and Esc answer it (on release, like
-// a button), as do a click on OK and the window's close button; each counts as OK.
+// has been answered. A click on OK and the window's close button answer it; so do keys typed
+// into it and pad buttons, by the input path's rule (platform/input_path.h), through answer().
+// Each counts as OK.
 #pragma once
 
 #include <SDL.h>
@@ -46,9 +47,10 @@ class SdlPrompt {
   const SDL_Rect& text_box() const { return text_box_; }
   const SDL_Rect& ok_button() const { return ok_; }
 
-  // Events of the prompt's window, while it is open: a key pressed or released in it, a mouse
-  // button pressed or released over it, and the window's own events.
-  void key(const SDL_KeyboardEvent& e);
+  // The input path's answer (a key typed into it, a pad button), while it is open.
+  void answer();
+  // Events of the prompt's window, while it is open: a mouse button pressed or released over
+  // it, and the window's own events.
   void mouse(const SDL_MouseButtonEvent& e);
   void window_event(const SDL_WindowEvent& e);
 
@@ -70,7 +72,6 @@ class SdlPrompt {
   SDL_Surface* caption_ = nullptr;
   SDL_Rect text_box_{0, 0, 0, 0};
   SDL_Rect ok_{0, 0, 0, 0};
-  SDL_Keycode pressed_ = SDLK_UNKNOWN;  // an answering key pressed in the prompt, not released
   bool clicked_ = false;                // the left button went down on OK
   bool open_ = false;
   bool answered_ = false;

@@ -9,6 +9,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_icon.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_os.h"
 #include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_process.h"
@@ -21,12 +22,11 @@ namespace pondrun {
 
 void SdlBackend::open_windows(const std::string& window_title, const std::string& icon_bmp_path,
                               Drawing drawing) {
-  // As large as fits the screen (see place_field); a little room is left for the window's
-  // frame when the size is not a whole multiple anyway.
+  // The field as it is placed on the screen's usable area (see place_field), the window just
+  // around it.
   SDL_Rect usable{0, 0, kFieldWidthPixels, kFieldHeightPixels};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  Placement fit = place_field(usable.w, usable.h);
-  if (!fit.whole) fit = place_field(usable.w * 19 / 20, usable.h * 19 / 20);
+  const Placement fit = place_field(usable.w, usable.h);
   scale_ = std::max(1, static_cast<int>(fit.scale));
 
   // The message box's window first (see sdl_prompt.h).
@@ -40,14 +40,11 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   // window is the field shrunk to fit it (the placement rule), and may go no smaller.
   SDL_SetWindowMinimumSize(window_, std::min(fit.w, kFieldWidthPixels), std::min(fit.h, kFieldHeightPixels));
 #if PONDRUN_X11
-  x11_ = x11::link(window_, prompt_->window(), wake_type_);
+  x11_ = x11::link(window_, prompt_->window(), input_->wake_type());
 #endif
+  input_->attach(*prompt_, x11_.get());
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool wayland = driver && std::strcmp(driver, "wayland") == 0;
-  // On Wayland SDL repeats held keys itself, and its repeat of the full-screen key may come by
-  // itself a moment after the window changed (see FullScreenKey).
-  constexpr uint64_t kFullScreenSettlesMs = 600;
-  if (wayland) full_screen_key_ = FullScreenKey(kFullScreenSettlesMs);
   // A relative icon path is taken from the program's folder, wherever it is started from.
   std::string icon_path = icon_bmp_path;
   if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
@@ -100,20 +97,13 @@ void SdlBackend::window_changed() {
   // An uncovered window has lost its pixels, a resized one has new ones: draw them all (after
   // a pause, which draws nothing).
   view_->redraw_all();
-  exposed_ = sleeping_;
-  if (!sleeping_) present(*last_field_);
+  exposed_ = input_->sleeping();
+  if (!exposed_) present(*last_field_);
 }
 
 const Placement& SdlBackend::placement() const { return view_->placement(); }
 
 SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
-
-bool SdlBackend::window_key(bool down, bool repeat, SDL_Keycode sym, uint16_t mod, uint64_t at) {
-  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-  if (sym != SDLK_F11 && !(enter && (mod & KMOD_ALT))) return false;
-  if (full_screen_key_.changes(down, repeat, at)) toggle_full_screen();
-  return true;
-}
 
 bool SdlBackend::full_screen() const {
   if (!x11_) return asked_full_screen_;

@@ -112,7 +112,7 @@ class XLink final : public Link {
     XkbSetDetectableAutoRepeat(keys_display_, True, &detectable);
     detectable_repeat_ = detectable;
     num_lock_ = XkbKeysymToModifiers(keys_display_, XK_Num_Lock);
-    XSelectInput(keys_display_, game_, KeyPressMask | KeyReleaseMask);
+    XSelectInput(keys_display_, game_, KeyPressMask | KeyReleaseMask | FocusChangeMask);
     XFlush(keys_display_);
     // SDL no longer hears the game window's keys: they would come twice.
     XWindowAttributes attributes;
@@ -216,6 +216,17 @@ class XLink final : public Link {
   }
 
   void read(XEvent& e, std::vector<Key>& batch) {
+    if (e.type == FocusOut && e.xfocus.detail != NotifyInferior &&
+        e.xfocus.detail != NotifyPointer) {
+      // A key let go in another window is never reported here: held keys are forgotten, so
+      // that the next press of one is not taken for its repeat.
+      down_.reset();
+      Key lost;
+      lost.focus_lost = true;
+      lost.at = SDL_GetTicks64();
+      batch.push_back(lost);
+      return;
+    }
     if (e.type != KeyPress && e.type != KeyRelease) return;
     const unsigned code = e.xkey.keycode & 0xff;
     if (e.type == KeyRelease) {

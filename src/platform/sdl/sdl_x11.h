@@ -14,8 +14,10 @@
 
 namespace pondrun::x11 {
 
-// A key of the game window, pressed or released, as X reported it.
+// A key of the game window, pressed or released, as X reported it; or the window losing the
+// keyboard (focus_lost), after which no key counts as held.
 struct Key {
+  bool focus_lost = false;
   bool down = true;     // pressed, or a held key's repeat; false when released
   bool repeat = false;  // a held key's repeat: pressed again while down
   SDL_Keycode sym = SDLK_UNKNOWN;  // SDL's name of the key (letters lower case, as SDL's)

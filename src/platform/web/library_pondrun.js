@@ -7,12 +7,20 @@ mergeInto(LibraryManager.library, {
   pondrun_sleep: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) { Pondrun.sleep(ms, wakeUp); });
   },
-  pondrun_take_key: function (at) {
-    var key = Pondrun.takeKey();
-    if (!key) return -1;
-    HEAPF64[at >> 3] = key.at;
-    return key.code;
+  pondrun_take_input: function (fields, at) {
+    var e = Pondrun.takeInput();
+    if (!e) return -1;
+    var f = fields >> 2;
+    HEAP32[f] = e.code || 0;
+    HEAP32[f + 1] = e.shift || 0;
+    HEAP32[f + 2] = e.flags || 0;
+    HEAP32[f + 3] = e.button || 0;
+    HEAP32[f + 4] = e.axis || 0;
+    HEAP32[f + 5] = e.value || 0;
+    HEAPF64[at >> 3] = e.at;
+    return e.kind;
   },
+  pondrun_answer_box: function () { Pondrun.answerBox(); },
 
   pondrun_frame: function (rgba, cover, covered, top, bottom) {
     var bytes = 601 * 433 * 4;

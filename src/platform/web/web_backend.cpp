@@ -89,6 +89,8 @@ void WebBackend::report_ended() { pondrun_ended(); }
 uint64_t WebBackend::now_ms() { return static_cast<uint64_t>(emscripten_get_now()); }
 
 void WebBackend::wait_until(uint64_t deadline_ms) {
+  // A held pad direction's next repeat ends the wait too.
+  deadline_ms = std::min(deadline_ms, path_.next_repeat());
   if (deadline_ms == std::numeric_limits<uint64_t>::max()) {
     pondrun_wait(-1);
     return;
@@ -97,14 +99,40 @@ void WebBackend::wait_until(uint64_t deadline_ms) {
   pondrun_wait(deadline_ms > now ? static_cast<double>(deadline_ms - now) : 0.0);
 }
 
-// Every key carries the time the page stamped on it when it arrived (keyboard, swipe, tap or
-// gamepad alike), on now_ms()'s clock: keys that waited behind a pause keep their spacing.
+namespace {
+
+// One raw event as the page handed it over; false for a kind the input path does not know.
+bool raw_event(int32_t kind, const int32_t (&f)[6], double at, RawEvent& e) {
+  if (kind < 0 || kind > static_cast<int32_t>(RawEvent::Kind::FocusLost)) return false;
+  e = RawEvent{};
+  e.kind = static_cast<RawEvent::Kind>(kind);
+  e.code = static_cast<int16_t>(f[0]);
+  e.shift = static_cast<int16_t>(f[1]);
+  e.repeat = (f[2] & 1) != 0;
+  e.at_prompt = (f[2] & 2) != 0;
+  const auto buttons = static_cast<int32_t>(pad::Button::Other);
+  e.button = f[3] >= 0 && f[3] < buttons ? static_cast<pad::Button>(f[3]) : pad::Button::Other;
+  e.axis = f[4] == 0 ? pad::Axis::LeftX : f[4] == 1 ? pad::Axis::LeftY : pad::Axis::Other;
+  e.value = f[5];
+  e.at = static_cast<uint64_t>(std::max(at, 0.0));
+  return true;
+}
+
+}  // namespace
+
+// Every event carries the time the page stamped on it when it arrived (keys, swipes, taps and
+// pads alike), on now_ms()'s clock; the input path makes the game's keys from them.
 void WebBackend::take_input(std::vector<InputEvent>& out) {
+  int32_t fields[6] = {};
   double at = 0;
-  for (int32_t k = pondrun_take_key(&at); k >= 0; k = pondrun_take_key(&at)) {
-    out.push_back({InputEvent::Kind::KeyDown, static_cast<int16_t>(k & 0xffff),
-                   static_cast<int16_t>(k >> 16), static_cast<uint64_t>(std::max(at, 0.0))});
+  RawEvent e;
+  for (int32_t kind = pondrun_take_input(fields, &at); kind >= 0;
+       kind = pondrun_take_input(fields, &at)) {
+    if (raw_event(kind, fields, at, e) && path_.take(e, pending_).answer) pondrun_answer_box();
   }
+  path_.repeat_due(now_ms(), pending_);
+  out.insert(out.end(), pending_.begin(), pending_.end());
+  pending_.clear();
 }
 
 // The page goes on painting and taking keys; the game takes them after the pause.
@@ -210,12 +238,14 @@ void WebBackend::open_message_box(const std::string& title, const std::string& t
     pondrun_show_window();
   }
   box_open_ = true;
+  path_.prompt_open(true);
   pondrun_open_box(title.c_str(), text.c_str());
 }
 
 bool WebBackend::message_box_closed(int32_t& result) {
   if (box_open_ && !pondrun_box_answered()) return false;
   box_open_ = false;
+  path_.prompt_open(false);
   result = 1;  // the box has one button, OK
   return true;
 }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/composer.h"
+#include "platform/input_path.h"
 #include "platform/platform.h"
 #include "platform/playfield.h"
 
@@ -54,6 +56,8 @@ class WebBackend : public Backend {
   const Playfield* field_ = nullptr;
   bool shown_ = false;
   bool box_open_ = false;
+  InputPath path_;                   // the page's raw events to the game's keys
+  std::deque<InputEvent> pending_;   // keys made and not yet taken
   std::map<std::string, Picture> pictures_;
   std::vector<std::string> paths_;  // by picture id
   Composer composer_;

@@ -14,9 +14,14 @@ void pondrun_wait(double delay_ms);
 // A blocking pause of ms milliseconds; keys pressed meanwhile wait. Held while the page is
 // hidden, as pondrun_wait. Waits.
 void pondrun_sleep(double ms);
-// The oldest waiting key, removed from the page's queue: (shift << 16) | key, with *at set to
-// when it arrived (milliseconds on emscripten_get_now's clock); -1 when none.
-int32_t pondrun_take_key(double* at);
+// The oldest waiting raw input event, removed from the page's queue: returns its kind (the
+// order of RawEvent::Kind: key down, key up, pad down, pad up, pad axis, pad gone, swipe, tap),
+// -1 when none. fields receives code (virtual-key number), shift, flags (1 a key's repeat, 2
+// typed into the message box), pad button (pad::Button), pad axis (pad::Axis) and the axis
+// value; *at when it arrived (milliseconds on emscripten_get_now's clock).
+int32_t pondrun_take_input(int32_t* fields, double* at);
+// Closes the open message box: the input path found it answered.
+void pondrun_answer_box();
 
 // --- drawing: the composed frame (composer.h) --------------------------------------------
 // A new frame: the 601x433 picture as R, G, B, A bytes. `covered`: its cover (the same with

@@ -47,10 +47,16 @@
 
   // --- input ------------------------------------------------------------------------------
 
-  const keys = [];       // waiting keys: { code: (shift << 16) | key, at: when it arrived }
+  // The page only forwards raw events, each stamped with its arrival; the game's input path
+  // (input_path.h) makes keys of them: the pad mapping and a held direction's repeat, the
+  // message box's answer (on the release of a press it saw), everything else.
+  // Kinds, in the order of RawEvent::Kind, and pad buttons, in the order of pad::Button.
+  const RAW = { keyDown: 0, keyUp: 1, padDown: 2, padUp: 3, padAxis: 4, padGone: 5, swipe: 6, tap: 7 };
+  const REPEAT = 1;
+  const AT_PROMPT = 2;
+  const inputs = [];     // waiting raw events: { kind, code, shift, flags, button, axis, value, at }
   let wakeGame = null;   // ends the game's current wait
   let boxOpen = false;
-  let swallowRepeat = null;  // the key that answered the box: its auto-repeats are not the game's
 
   // When an input event arrived, on performance.now()'s clock, which is the game's clock too
   // (emscripten_get_now): the event's own time stamp, never later than now.
@@ -60,39 +66,33 @@
     return t > 0 && t <= now ? t : now;
   }
 
-  // Every key, swipe and gamepad press reaches the game here, stamped with its arrival.
-  function push(key, shift, at) {
+  // Every key, touch and gamepad event reaches the game here.
+  function push(event) {
     if (over) return;
-    keys.push({ code: (shift << 16) | key, at });
-    hintSeen(key);
+    inputs.push(event);
     if (wakeGame) wakeGame();
   }
 
-  window.addEventListener('keydown', (e) => {
+  // A key down or up, for the game or (while the box is open) for the box.
+  function key(e, down) {
     // Shortcuts with Ctrl, Alt or the system key stay the browser's.
     if (over || e.ctrlKey || e.altKey || e.metaKey) return;
-    const key = e.keyCode;
-    if (e.repeat && e.code === swallowRepeat) {
-      e.preventDefault();
-      return;
+    const code = e.keyCode;
+    const forBox = boxOpen && BOX_KEYS.has(code);
+    if (!forBox && !GAME_KEYS.has(code)) return;
+    // The arrows and Space never scroll the page; keys for the box never reach its button,
+    // which would answer twice.
+    e.preventDefault();
+    if (boxOpen && !forBox) return;  // the window receives no keys while the box is open
+    if (down) {
+      startSound();
+      hintSeen(code);
     }
-    if (boxOpen) {
-      if (!BOX_KEYS.has(key) && !GAME_KEYS.has(key)) return;
-      e.preventDefault();  // nor do they reach the button, which would answer twice
-      if (BOX_KEYS.has(key)) {
-        swallowRepeat = e.code;
-        answerBox();
-      }
-      return;
-    }
-    if (!GAME_KEYS.has(key)) return;
-    e.preventDefault();  // the arrows and Space never scroll the page
-    startSound();
-    push(key, e.shiftKey ? 1 : 0, arrival(e));
-  }, true);
-  window.addEventListener('keyup', (e) => {
-    if (e.code === swallowRepeat) swallowRepeat = null;
-  }, true);
+    const flags = (down && e.repeat ? REPEAT : 0) | (forBox ? AT_PROMPT : 0);
+    push({ kind: down ? RAW.keyDown : RAW.keyUp, code, shift: e.shiftKey ? 1 : 0, flags, at: arrival(e) });
+  }
+  window.addEventListener('keydown', (e) => key(e, true), true);
+  window.addEventListener('keyup', (e) => key(e, false), true);
 
   // Touch, anywhere on the page: a swipe hops in its direction, a tap answers the message box.
   let touch = null;
@@ -107,13 +107,14 @@
     touch = null;
     const moved = Math.max(Math.abs(dx), Math.abs(dy));
     startSound();
-    if (boxOpen) {
-      if (moved < TAP_PX) answerBox();
+    if (moved < TAP_PX) {
+      push({ kind: RAW.tap, at: arrival(e) });
       return;
     }
     if (moved < SWIPE_PX) return;
-    if (Math.abs(dx) > Math.abs(dy)) push(dx > 0 ? VK.right : VK.left, 0, arrival(e));
-    else push(dy > 0 ? VK.down : VK.up, 0, arrival(e));
+    const code = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? VK.right : VK.left) : (dy > 0 ? VK.down : VK.up);
+    hintSeen(code);
+    push({ kind: RAW.swipe, code, at: arrival(e) });
   });
 
   // --- the message box ----------------------------------------------------------------------
@@ -478,6 +479,7 @@
 
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
+      padsGone();  // no frames while hidden: a held direction is let go, not repeated meanwhile
       if (audio && audio.state === 'running') {
         soundHeld = true;
         audio.suspend().catch(() => {});
@@ -493,79 +495,59 @@
 
   // --- gamepads --------------------------------------------------------------------------------
 
-  // Gamepads the browser knows (the standard mapping), read as the keyboard's keys with the
-  // desktop's mapping: the d-pad and the left stick hop, held they repeat like a held key
-  // (after 500 ms, then every 50 ms); A or Start answers the prompt; Back held with Start is a
-  // new game (Space), Back held with B ends the game (Esc). New game and quit take two buttons
-  // so that a slip of the thumb never costs a game. Pads come and go at any time; they are
-  // read once a frame while one is plugged in.
-  const PAD = { a: 0, b: 1, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
-  const PAD_REPEAT_DELAY_MS = 500;
-  const PAD_REPEAT_MS = 50;
-  const STICK_DEAD_ZONE = 16000 / 32767;  // how far the stick must lean to count
-  const pads = new Map();  // index -> { pressed: [bool], held: key, next: when it repeats }
+  // Gamepads the browser knows (the standard mapping): their buttons and left stick go to the
+  // game as raw events, which it reads with the desktop's mapping (input_path.h). Pads come
+  // and go at any time; they are read once a frame while one is plugged in.
+  const PAD_BUTTONS = [[0, 0], [1, 1], [8, 2], [9, 3], [12, 4], [13, 5], [14, 6], [15, 7]];  // [standard, pad::Button]
+  const pads = new Map();  // index -> { pressed: [bool], axes: [x, y] }
   let padFrame = 0;
-  let lastPoll = 0;
-
-  function stickDirection(x, y) {
-    if (Math.abs(x) < STICK_DEAD_ZONE && Math.abs(y) < STICK_DEAD_ZONE) return 0;
-    if (Math.abs(x) >= Math.abs(y)) return x > 0 ? VK.right : VK.left;
-    return y > 0 ? VK.down : VK.up;  // the stick's y grows downwards
-  }
-
-  function padDirection(down) {
-    if (down(PAD.up)) return VK.up;
-    if (down(PAD.down)) return VK.down;
-    if (down(PAD.left)) return VK.left;
-    if (down(PAD.right)) return VK.right;
-    return 0;
-  }
 
   function readPad(pad, now) {
     let state = pads.get(pad.index);
     if (!state) {
-      state = { pressed: [], held: 0, next: 0 };
+      state = { pressed: [], axes: [0, 0] };
       pads.set(pad.index, state);
     }
-    const down = (b) => !!(pad.buttons[b] && pad.buttons[b].pressed);
-    const went = (b) => down(b) && !state.pressed[b];
     // The pad's own time of its last change, when the browser gives one on our clock.
     const at = pad.timestamp > 0 && pad.timestamp <= now ? pad.timestamp : now;
-    if (boxOpen) {
-      if (went(PAD.a) || went(PAD.start)) answerBox();
-    } else {
-      if (went(PAD.start) && down(PAD.back)) padPress(VK.space, at);
-      else if (went(PAD.b) && down(PAD.back)) padPress(VK.esc, at);
-      const direction = padDirection(down) || stickDirection(pad.axes[0] || 0, pad.axes[1] || 0);
-      if (direction !== state.held) {
-        state.held = direction;
-        state.next = at + PAD_REPEAT_DELAY_MS;
-        if (direction) padPress(direction, at);
-      }
-      for (; state.held && state.next <= now; state.next += PAD_REPEAT_MS) padPress(state.held, state.next);
+    for (const [index, button] of PAD_BUTTONS) {
+      const down = !!(pad.buttons[index] && pad.buttons[index].pressed);
+      if (down === !!state.pressed[index]) continue;
+      state.pressed[index] = down;
+      if (down) startSound();
+      if (down && button >= 4) hintSeen([VK.up, VK.down, VK.left, VK.right][button - 4]);
+      push({ kind: down ? RAW.padDown : RAW.padUp, button, at });
     }
-    state.pressed = pad.buttons.map((b) => !!(b && b.pressed));
+    for (const axis of [0, 1]) {
+      const value = Math.max(-32768, Math.min(32767, Math.round((pad.axes[axis] || 0) * 32767)));
+      if (value === state.axes[axis]) continue;
+      state.axes[axis] = value;
+      push({ kind: RAW.padAxis, axis, value, at });
+    }
   }
 
-  function padPress(key, at) {
-    startSound();
-    push(key, 0, at);
+  // A pad pulled out, or every pad while the page is hidden: what they held is let go.
+  function padsGone() {
+    if (!pads.size) return;
+    pads.clear();
+    push({ kind: RAW.padGone, at: performance.now() });
   }
 
   function pollPads() {
     padFrame = 0;
     if (over) return;
     const now = performance.now();
-    // No frames while the page was hidden: a held direction does not make up the repeats.
-    if (now - lastPoll > 250) for (const state of pads.values()) state.next = Math.max(state.next, now);
-    lastPoll = now;
     const seen = new Set();
     for (const pad of navigator.getGamepads ? Array.from(navigator.getGamepads()) : []) {
       if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
       seen.add(pad.index);
       readPad(pad, now);
     }
-    for (const index of pads.keys()) if (!seen.has(index)) pads.delete(index);  // pulled out
+    for (const index of pads.keys()) {
+      if (seen.has(index)) continue;
+      pads.delete(index);  // pulled out
+      push({ kind: RAW.padGone, at: now });
+    }
     if (seen.size) padFrame = requestAnimationFrame(pollPads);
     else if (!boxOpen) listenForPads(false);
   }
@@ -789,7 +771,7 @@
   window.Pondrun = {
     wait(delayMs, wakeUp) {
       if (over) return;  // a game that has ended or failed stays asleep
-      if (keys.length) {
+      if (inputs.length) {
         resume(wakeUp);
         return;
       }
@@ -804,8 +786,11 @@
     sleep(ms, wakeUp) {
       setTimeout(() => resume(wakeUp), ms);
     },
-    takeKey() {
-      return keys.length ? keys.shift() : null;
+    takeInput() {
+      return inputs.length ? inputs.shift() : null;
+    },
+    answerBox() {
+      answerBox();
     },
 
     // The frame's rows top to bottom; its cover over the text when `isCovered`, a new one

@@ -1,0 +1,321 @@
+// The screen plan: the composed frame's changes and text runs in a device's pixels, and the one
+// way of carrying a plan out in memory.
+#include "platform/screen_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pondrun {
+
+namespace {
+
+constexpr int kW = Composer::kWidth, kH = Composer::kHeight;
+constexpr FieldBox kWholeField{0, 0, kW, kH};
+
+DeviceRect intersect(const DeviceRect& a, const DeviceRect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool empty(const DeviceRect& r) { return r.w <= 0 || r.h <= 0; }
+
+// The same area as `rects` (which may overlap), as disjoint rectangles: bands between the
+// rectangles' top and bottom edges, and in each band the runs of columns that any covers.
+std::vector<DeviceRect> disjoint(const std::vector<DeviceRect>& rects) {
+  std::vector<int> edges;
+  for (const DeviceRect& r : rects) {
+    edges.push_back(r.y);
+    edges.push_back(r.y + r.h);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<DeviceRect> out;
+  std::vector<std::pair<int, int>> spans;
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int y0 = edges[e], y1 = edges[e + 1];
+    spans.clear();
+    for (const DeviceRect& r : rects) {
+      if (r.y <= y0 && r.y + r.h >= y1) spans.emplace_back(r.x, r.x + r.w);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 0; i < spans.size();) {
+      int x0 = spans[i].first, x1 = spans[i].second;
+      for (++i; i < spans.size() && spans[i].first <= x1; ++i) x1 = std::max(x1, spans[i].second);
+      // A band like the one above it, column for column, extends it.
+      bool joined = false;
+      for (DeviceRect& o : out) {
+        if (o.x == x0 && o.w == x1 - x0 && o.y + o.h == y0) {
+          o.h += y1 - y0;
+          joined = true;
+          break;
+        }
+      }
+      if (!joined) out.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+  }
+  return out;
+}
+
+// For every source pixel, the first and last-plus-one target pixels whose taps read it.
+void reach(const std::vector<Tap>& taps, int source, std::vector<int>& lo, std::vector<int>& hi) {
+  lo.assign(static_cast<size_t>(source), static_cast<int>(taps.size()));
+  hi.assign(static_cast<size_t>(source), 0);
+  for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+    const Tap& t = taps[static_cast<size_t>(i)];
+    for (int s = t.first; s <= t.first + (t.next ? 1 : 0); ++s) {
+      lo[static_cast<size_t>(s)] = std::min(lo[static_cast<size_t>(s)], i);
+      hi[static_cast<size_t>(s)] = std::max(hi[static_cast<size_t>(s)], i + 1);
+    }
+  }
+  // Shrunk below 1x, some source pixels are read by none: a span of them reaches from the
+  // next one read to the last one read before (nothing, when only they change).
+  for (int s = source - 2; s >= 0; --s) {
+    lo[static_cast<size_t>(s)] = std::min(lo[static_cast<size_t>(s)], lo[static_cast<size_t>(s) + 1]);
+  }
+  for (int s = 1; s < source; ++s) {
+    hi[static_cast<size_t>(s)] = std::max(hi[static_cast<size_t>(s)], hi[static_cast<size_t>(s) - 1]);
+  }
+}
+
+// Each of the row's pixels k times over; k known to the compiler for the usual factors.
+template <int K>
+void repeat_pixels(const uint32_t* source, uint32_t* out) {
+  for (int x = 0; x < kW; ++x, out += K) {
+    for (int i = 0; i < K; ++i) out[i] = source[x];
+  }
+}
+
+// One field row enlarged to the placement's width.
+void scale_row(const Placement& p, const std::vector<Tap>& xs, const uint32_t* source,
+               uint32_t* out) {
+  if (p.whole) {
+    const int k = static_cast<int>(p.scale);
+    switch (k) {
+      case 1: std::memcpy(out, source, kW * 4); return;
+      case 2: repeat_pixels<2>(source, out); return;
+      case 3: repeat_pixels<3>(source, out); return;
+      case 4: repeat_pixels<4>(source, out); return;
+      default:
+        for (int x = 0; x < kW; ++x, out += k) std::fill(out, out + k, source[x]);
+        return;
+    }
+  }
+  for (const Tap& t : xs) {
+    *out++ = t.next ? mix(source[t.first + 1], source[t.first], static_cast<uint32_t>(t.next))
+                    : source[t.first];
+  }
+}
+
+}  // namespace
+
+std::vector<Tap> sharp_taps(int source, int target, double scale) {
+  std::vector<Tap> taps(static_cast<size_t>(std::max(target, 0)));
+  for (int i = 0; i < target; ++i) {
+    Tap& t = taps[static_cast<size_t>(i)];
+    t.first = std::min(source - 1, static_cast<int>(std::floor(i / scale + 1e-9)));
+    // The share of pixel i that lies past the end of field pixel `first`.
+    const double past = (i + 1) - (t.first + 1) * scale;
+    if (scale >= 1 && past > 0 && t.first + 1 < source) {
+      t.next = std::clamp(static_cast<int>(std::lround(past * 256)), 0, 255);
+    }
+  }
+  return taps;
+}
+
+void ScreenPlanner::place(const Placement& p, int room_w, int room_h) {
+  plan_.placement = p;
+  plan_.room_w = room_w;
+  plan_.room_h = room_h;
+  xs_ = sharp_taps(kW, p.w, p.scale);
+  ys_ = sharp_taps(kH, p.h, p.scale);
+  reach(xs_, kW, x_lo_, x_hi_);
+  reach(ys_, kH, y_lo_, y_hi_);
+  field_.assign(static_cast<size_t>(p.w) * static_cast<size_t>(p.h), 0);
+  row_a_.resize(static_cast<size_t>(p.w));
+  row_b_.resize(row_a_.size());
+}
+
+DeviceRect ScreenPlanner::device(const FieldBox& b) const {
+  const int x0 = std::clamp(b.x0, 0, kW), x1 = std::clamp(b.x1, 0, kW);
+  const int y0 = std::clamp(b.y0, 0, kH), y1 = std::clamp(b.y1, 0, kH);
+  if (x0 >= x1 || y0 >= y1) return {};
+  const Placement& p = plan_.placement;
+  const int dx0 = x_lo_[static_cast<size_t>(x0)], dx1 = x_hi_[static_cast<size_t>(x1 - 1)];
+  const int dy0 = y_lo_[static_cast<size_t>(y0)], dy1 = y_hi_[static_cast<size_t>(y1 - 1)];
+  if (dx0 >= dx1 || dy0 >= dy1) return {};  // shrunk below 1x: a pixel no tap reads
+  return {p.x + dx0, p.y + dy0, dx1 - dx0, dy1 - dy0};
+}
+
+const ScreenPlan& ScreenPlanner::plan(const Composer& composer, const Placement& placement,
+                                      int room_w, int room_h) {
+  const bool moved = !(placement == plan_.placement) || room_w != plan_.room_w ||
+                     room_h != plan_.room_h || field_.empty();
+  if (moved) place(placement, room_w, room_h);
+  plan_.clear = full_ || moved;
+  full_ = false;
+  const Placement& p = plan_.placement;
+  // The field rectangles to show again: those the composer drew again, and the labels of runs
+  // that changed, came or went.
+  std::vector<FieldBox> changed;
+  if (plan_.clear) {
+    changed.push_back(kWholeField);
+  } else {
+    changed = composer.changed();
+    const std::vector<TextRun>& runs = composer.runs();
+    for (size_t i = 0; i < std::max(runs.size(), shown_runs_.size()); ++i) {
+      const bool same = i < runs.size() && i < shown_runs_.size() && runs[i] == shown_runs_[i];
+      if (same) continue;
+      if (i < runs.size()) changed.push_back(runs[i].box);
+      if (i < shown_runs_.size()) changed.push_back(shown_runs_[i].box);
+    }
+  }
+  shown_runs_ = composer.runs();
+  std::vector<DeviceRect> rects;
+  for (const FieldBox& b : changed) {
+    const DeviceRect d = intersect(device(b), {0, 0, room_w, room_h});
+    if (!empty(d)) rects.push_back(d);
+  }
+  plan_.copies = disjoint(rects);
+  // The enlarged field, right again within every copy: row by row, whole rows at a time.
+  const std::vector<uint32_t>& frame = composer.frame();
+  std::vector<bool> rows(static_cast<size_t>(p.h), false);
+  for (const DeviceRect& r : plan_.copies) {
+    for (int y = r.y - p.y; y < r.y - p.y + r.h; ++y) rows[static_cast<size_t>(y)] = true;
+  }
+  int cached = -1;  // the field row now enlarged in row_a_
+  for (int y = 0; y < p.h; ++y) {
+    if (!rows[static_cast<size_t>(y)]) continue;
+    const Tap& t = ys_[static_cast<size_t>(y)];
+    if (cached != t.first) {
+      scale_row(p, xs_, &frame[static_cast<size_t>(t.first) * kW], row_a_.data());
+      cached = t.first;
+    }
+    uint32_t* out = &field_[static_cast<size_t>(y) * static_cast<size_t>(p.w)];
+    if (t.next) {
+      scale_row(p, xs_, &frame[static_cast<size_t>(t.first + 1) * kW], row_b_.data());
+      for (size_t x = 0; x < row_a_.size(); ++x) {
+        out[x] = mix(row_b_[x], row_a_[x], static_cast<uint32_t>(t.next));
+      }
+    } else {
+      std::memcpy(out, row_a_.data(), row_a_.size() * 4);
+    }
+  }
+  // The runs, each where its label shows within what is copied again.
+  plan_.runs.clear();
+  const std::vector<TextRun>& runs = composer.runs();
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const TextRun& run = runs[i];
+    const DeviceRect box = device(run.box);
+    bool touched = false;
+    for (const DeviceRect& c : plan_.copies) touched = touched || !empty(intersect(box, c));
+    if (!touched) continue;
+    RunDraw draw;
+    draw.run = static_cast<int>(i);
+    draw.x = p.x + static_cast<int>(std::lround(run.x * p.scale));
+    draw.y = p.y + static_cast<int>(std::lround(run.y * p.scale));
+    draw.size = static_cast<float>(run.size * p.scale);
+    draw.fitted = static_cast<float>(run.fitted * p.scale);
+    add_shows(composer, run, draw);
+    if (!draw.shows.empty()) plan_.runs.push_back(std::move(draw));
+  }
+  return plan_;
+}
+
+void ScreenPlanner::add_shows(const Composer& composer, const TextRun& run, RunDraw& draw) const {
+  // A device pixel shows the run when the field pixel its taps start from is the label's own:
+  // row by row of the field, the spans where the label shows, as device rectangles; rows with
+  // the same spans as the row above extend its rectangles.
+  const Placement& p = plan_.placement;
+  const std::vector<uint8_t>& owner = composer.owner();
+  const int x0 = std::clamp(run.box.x0, 0, kW), x1 = std::clamp(run.box.x1, 0, kW);
+  const int y0 = std::clamp(run.box.y0, 0, kH), y1 = std::clamp(run.box.y1, 0, kH);
+  // The device pixels whose taps start from field pixel c (or row): [first_lo, first_hi).
+  const auto first_range = [](const std::vector<Tap>& taps, const std::vector<int>& lo, int c) {
+    int a = lo[static_cast<size_t>(c)];
+    const int n = static_cast<int>(taps.size());
+    while (a < n && taps[static_cast<size_t>(a)].first < c) ++a;
+    int b = a;
+    while (b < n && taps[static_cast<size_t>(b)].first == c) ++b;
+    return std::make_pair(a, b);
+  };
+  std::vector<DeviceRect> shows, open;
+  std::vector<std::pair<int, int>> spans, last;
+  for (int fy = y0; fy < y1; ++fy) {
+    spans.clear();
+    const size_t row = static_cast<size_t>(fy) * kW;
+    for (int fx = x0; fx < x1;) {
+      if (owner[row + static_cast<size_t>(fx)] != run.label) {
+        ++fx;
+        continue;
+      }
+      int end = fx;
+      while (end < x1 && owner[row + static_cast<size_t>(end)] == run.label) ++end;
+      spans.emplace_back(fx, end);
+      fx = end;
+    }
+    const auto [dy0, dy1] = first_range(ys_, y_lo_, fy);
+    if (dy0 >= dy1) continue;
+    if (spans == last && !open.empty()) {
+      for (DeviceRect& r : open) r.h = p.y + dy1 - r.y;
+      continue;
+    }
+    shows.insert(shows.end(), open.begin(), open.end());
+    open.clear();
+    last = spans;
+    for (const auto& [a, b] : spans) {
+      const int dx0 = first_range(xs_, x_lo_, a).first, dx1 = first_range(xs_, x_lo_, b - 1).second;
+      if (dx0 < dx1) open.push_back({p.x + dx0, p.y + dy0, dx1 - dx0, dy1 - dy0});
+    }
+  }
+  shows.insert(shows.end(), open.begin(), open.end());
+  for (const DeviceRect& s : shows) {
+    for (const DeviceRect& c : plan_.copies) {
+      const DeviceRect d = intersect(s, c);
+      if (!empty(d)) draw.shows.push_back(d);
+    }
+  }
+}
+
+Pixels fit_to_width(Pixels line, float fitted) {
+  const int w = std::max(1, static_cast<int>(std::lround(fitted)));
+  if (line.width <= w || line.height <= 0) return line;
+  return area_resize(line, w, line.height);
+}
+
+void carry_out(const ScreenPlan& plan, const std::vector<uint32_t>& field,
+               const std::vector<TextRun>& runs, const RunPixels& text, uint32_t* room, int pitch) {
+  const Placement& p = plan.placement;
+  if (plan.clear) {
+    for (int y = 0; y < plan.room_h; ++y) {
+      std::fill(room + static_cast<ptrdiff_t>(y) * pitch, room + static_cast<ptrdiff_t>(y) * pitch + plan.room_w,
+                0xff000000u);
+    }
+  }
+  for (const DeviceRect& r : plan.copies) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      std::memcpy(room + static_cast<ptrdiff_t>(y) * pitch + r.x,
+                  &field[static_cast<size_t>(y - p.y) * static_cast<size_t>(p.w) +
+                         static_cast<size_t>(r.x - p.x)],
+                  static_cast<size_t>(r.w) * 4);
+    }
+  }
+  for (const RunDraw& draw : plan.runs) {
+    const Pixels& t = text(runs[static_cast<size_t>(draw.run)], draw);
+    for (const DeviceRect& s : draw.shows) {
+      const int y0 = std::max(s.y, draw.y), y1 = std::min(s.y + s.h, draw.y + t.height);
+      const int x0 = std::max(s.x, draw.x), x1 = std::min(s.x + s.w, draw.x + t.width);
+      for (int y = y0; y < y1; ++y) {
+        uint32_t* out = room + static_cast<ptrdiff_t>(y) * pitch;
+        const uint32_t* from = &t.argb[static_cast<size_t>(y - draw.y) * static_cast<size_t>(t.width)];
+        for (int x = x0; x < x1; ++x) {
+          const uint32_t c = from[x - draw.x];
+          if (c >> 24) out[x] = mix(c, out[x], c >> 24);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace pondrun

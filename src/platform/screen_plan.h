@@ -1,0 +1,98 @@
+// What a device must do to show a composed frame: which pixels to copy where, which text runs to
+// draw clipped where. Every screen (the SDL window in software or on the graphics card, the
+// headless backend's device frames) only carries such a plan out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/composer.h"
+#include "platform/pixels.h"
+#include "platform/placement.h"
+
+namespace pondrun {
+
+// How one axis of `target` pixels samples `source` pixels enlarged by `scale`: pixel i shows
+// source pixel `first`, mixed with the one after it by next/256 where i straddles the edge
+// between the two. Within a field pixel nothing is mixed, so pixel art stays crisp; each edge
+// gets at most one pixel of mixed colour, and no column is seen doubled. (Below 1x, pixels are
+// sampled, not averaged: only a window smaller than the field shows that.)
+struct Tap {
+  int first = 0;
+  int next = 0;  // 0..255
+};
+std::vector<Tap> sharp_taps(int source, int target, double scale);
+
+// A rectangle of device pixels in the room (the window, the canvas); w and h at least 1.
+struct DeviceRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const DeviceRect&, const DeviceRect&) = default;
+};
+
+// One text run of the frame to draw at the device's resolution.
+struct RunDraw {
+  int run = 0;       // its place in the composer's runs()
+  int x = 0, y = 0;  // where the line's top-left corner lands, room pixels
+  float size = 0;    // the font's height, device pixels
+  float fitted = 0;  // the width to draw the line at when the font draws it wider, device pixels
+  // Where the run may show, disjoint: within the changed area, wherever its label shows (not
+  // where something in front of the label stands: the cover).
+  std::vector<DeviceRect> shows;
+};
+
+// Everything a device does for one present, in this order: (1) when `clear`, paint the whole
+// room black (the letterbox); (2) copy each rectangle of `copies` from the enlarged field
+// (ScreenPlanner::field(), at the same room position less the placement's x and y); (3) draw
+// each run of `runs` clipped to its `shows`. Pixels outside `copies` keep what they showed.
+struct ScreenPlan {
+  Placement placement;
+  int room_w = 0, room_h = 0;
+  bool clear = false;
+  std::vector<DeviceRect> copies;  // disjoint, room pixels
+  std::vector<RunDraw> runs;
+};
+
+// Turns composed frames into plans, remembering what the one before showed. Called by a
+// backend's present, after Composer::compose; never blocks.
+class ScreenPlanner {
+ public:
+  // The plan for showing the composer's current frame with the field placed as `placement` in
+  // a room of room_w x room_h device pixels. A new placement or room draws everything.
+  const ScreenPlan& plan(const Composer& composer, const Placement& placement, int room_w,
+                         int room_h);
+  // The next plan draws everything (the device lost what it showed).
+  void redraw_all() { full_ = true; }
+  // The field enlarged to the placement: placement.w x placement.h 0xAARRGGBB words, row after
+  // row, right within every rectangle the last plan copies.
+  const std::vector<uint32_t>& field() const { return field_; }
+  const ScreenPlan& last() const { return plan_; }
+
+ private:
+  void place(const Placement& placement, int room_w, int room_h);
+  DeviceRect device(const FieldBox& b) const;  // the device pixels showing any of b's pixels
+  void add_shows(const Composer& composer, const TextRun& run, RunDraw& draw) const;
+
+  ScreenPlan plan_;
+  std::vector<Tap> xs_, ys_;
+  // Per field column (row): the device columns (rows) that show any of it, [lo, hi).
+  std::vector<int> x_lo_, x_hi_, y_lo_, y_hi_;
+  std::vector<uint32_t> field_;
+  std::vector<uint32_t> row_a_, row_b_;
+  std::vector<TextRun> shown_runs_;
+  bool full_ = true;
+};
+
+// The runs' text as a device draws them: a line of text in its colour at the device's
+// resolution, as alpha-mixed 0xAARRGGBB pixels, already no wider than the run's fitted width.
+using RunPixels = std::function<const Pixels&(const TextRun& run, const RunDraw& draw)>;
+
+// A line of text drawn wider than `fitted` device pixels, squeezed to that width by area.
+Pixels fit_to_width(Pixels line, float fitted);
+
+// Carries a plan out on a picture of the room in memory (0xAARRGGBB words, `pitch` words a
+// row): the SDL window's surface and texture, and the headless backend's device frames.
+void carry_out(const ScreenPlan& plan, const std::vector<uint32_t>& field,
+               const std::vector<TextRun>& runs, const RunPixels& text, uint32_t* room, int pitch);
+
+}  // namespace pondrun
