@@ -25,7 +25,7 @@ for program in pondrun pondrun_reference pondrun_window_wait pondrun_loop_probe 
 done
 
 # A private X server on a free display, stopped on exit (helpers shared with the e2e tests).
-. "$here/../tests/e2e/xvfb_lib.sh"
+. "$here/../tests/program/xvfb_lib.sh"
 . "$here/bench_lib.sh"
 start_xvfb 1280x1024x24
 work=$XVFB_DIR

@@ -14,7 +14,7 @@ set -euo pipefail
 program=$(readlink -f "$1")
 seconds=${PONDRUN_BENCH_SECONDS:-60}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../tests/e2e/xvfb_lib.sh"
+. "$here/../tests/program/xvfb_lib.sh"
 command -v weston >/dev/null || { echo "wayland.sh: Weston is not installed" >&2; exit 2; }
 start_xvfb 1280x1024x24
 runtime=$XVFB_DIR/run

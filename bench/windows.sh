@@ -23,7 +23,7 @@ for f in "$zip" "$setup" "$reference" "$wait_bin"; do
   [ -e "$f" ] || { echo "windows.sh: $f is missing: build it first" >&2; exit 2; }
 done
 
-. "$here/../tests/e2e/xvfb_lib.sh"
+. "$here/../tests/program/xvfb_lib.sh"
 . "$here/bench_lib.sh"
 . "$here/../tests/windows/wine_lib.sh"
 start_xvfb 1280x1024x24

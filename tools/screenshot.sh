@@ -9,7 +9,7 @@ out=$(realpath -m "$2")
 screen=${3:-1280x1024}
 mode=${4:-window}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../tests/e2e/xvfb_lib.sh"
+. "$here/../tests/program/xvfb_lib.sh"
 start_xvfb "${screen}x24"
 
 export SDL_AUDIODRIVER=dummy

@@ -45,6 +45,7 @@ void frmPondrun::EnterHome() {
   ShowPicture(frog, "frogHome.gif");
   loop.refresh();  // the settled frog stays on screen through the pause that follows
   intFrogHome[intFrog] = 1;
+  loop.note("bay", bay);
   CheckHomes();
   NewFrog();
 }

@@ -35,6 +35,7 @@ void frmPondrun::NewFrog() {
   frog.Left(kStartLeft);
   intLogCount = 12;
   for (intI = 0; intI <= 11; ++intI) intOnLog[intI] = 0;
+  loop.note("frog");
 }
 
 void frmPondrun::HopUp() {
@@ -71,6 +72,7 @@ void frmPondrun::Hop(const HopRule& rule) {
       frog.Left(moved);
     }
     ShowPicture(frog, rule.landing);
+    loop.note("hop");
   } else if (rule.vertical && rule.direction < 0) {
     EnterHome();  // up from the top river row: a bay, or death
   }

@@ -14,6 +14,7 @@ constexpr uint32_t kAfterSpinMs = 500;
 // Blocks the whole game for 2000 ms of pauses; on the last life the game over, the prompt and
 // the next game run inside it too, and the caller then goes on on the new game's state.
 void frmPondrun::KillFrog() {
+  loop.note("death");
   blnSoundOk = PlayWaveFile(ProgramFile("Die.wav"), -1);
   for (intI = 1; intI <= 3; ++intI) {
     for (const char* pose : kSpinTurn) {

@@ -138,6 +138,7 @@ void EventLoop::handle_key(const InputEvent& key) {
   handled_key_ = true;
   last_key_at_ = key.at;
   last_key_handled_ = now();
+  note("key", key.key);
   if (key_handler_) key_handler_(key.key, key.shift);
   if (after_event) after_event(&key, nullptr);
 }
@@ -229,12 +230,15 @@ void EventLoop::refresh() {
 }
 
 void EventLoop::refresh_sprite(int element) {
-  if (shown_) backend_.present_sprite(field_, element);
+  if (!shown_) return;
+  backend_.present_sprite(field_, element);
+  note("present sprite");
 }
 
 void EventLoop::paint() {
   backend_.present(field_);
   field_.dirty = false;
+  note("present");
 }
 
 void EventLoop::show_window() {

@@ -28,8 +28,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/journal.h"
 #include "platform/platform.h"
 #include "platform/playfield.h"
 
@@ -105,6 +107,14 @@ class EventLoop {
   void refresh_sprite(int element);
 
   Backend& backend() { return backend_; }
+  // Writes a line to the game's journal at the game's clock (journal.h): what, and a detail or
+  // a number after it. Nothing, and nothing formatted, while the journal is off.
+  void note(std::string_view what, std::string_view detail = {}) {
+    if (journal_.on()) journal_.write(now(), what, detail);
+  }
+  void note(std::string_view what, int64_t number) {
+    if (journal_.on()) journal_.write(now(), what, std::to_string(number));
+  }
   Playfield& field() { return field_; }
   uint64_t now() { return backend_.now_ms(); }
   bool ended() const { return ended_; }
@@ -143,6 +153,7 @@ class EventLoop {
 
   Backend& backend_;
   Playfield& field_;
+  Journal journal_;
   std::string title_;
   std::vector<std::unique_ptr<Timer>> timers_;
   KeyHandler key_handler_;

@@ -105,7 +105,7 @@ ok "desktop-file-validate, appstreamcli validate and lintian"
 
 # --- The program from the package's layout: it finds its pictures, icon and sounds under
 # /usr/share/games/pondrun while it lives in /usr/games, and plays.
-"$source_dir/tests/e2e/play_test.sh" "$root/usr/games/pondrun"
+"$source_dir/tests/program/field_test.sh" "$root/usr/games/pondrun"
 status=$?
 if [ "$status" -eq 77 ]; then echo "skipped: the packaged program under Xvfb (no Xvfb)"; elif [ "$status" -ne 0 ]; then
   fail "the packaged program did not play"; else ok "the packaged program plays from its own layout"; fi

@@ -231,11 +231,10 @@ TEST_F(SdlInputTest, AKeyEndsAWait) {
     SDL_Delay(100);
     x.tap(XK_Down);
   });
-  const uint64_t start = backend_->now_ms();
-  backend_->wait_until(start + 10000);
-  const uint64_t waited = backend_->now_ms() - start;
+  const uint64_t deadline = backend_->now_ms() + 10000;
+  backend_->wait_until(deadline);
   presser.join();
-  EXPECT_LT(waited, 5000u);
+  EXPECT_LT(backend_->now_ms(), deadline);  // woken by the key, not by the deadline
   std::vector<InputEvent> in;
   backend_->take_input(in);
   ASSERT_EQ(in.size(), 1u);

@@ -97,9 +97,7 @@ TEST_F(SdlSoundTest, AsyncReturnsAtOnceAndTheSoundPlaysOn) {
   {
     auto sound = open();
     ASSERT_TRUE(sound->audible()) << sound->silence_reason();
-    const auto start = Clock::now();
     EXPECT_EQ(sound->play(long_tone_, snd::Async | snd::NoDefault | snd::Filename), 1);
-    EXPECT_LT(ms_since(start), 200);
     SDL_Delay(1300);
   }
   const Recording r = recording();
@@ -107,6 +105,18 @@ TEST_F(SdlSoundTest, AsyncReturnsAtOnceAndTheSoundPlaysOn) {
   ASSERT_GT(loud.count, 0u);
   EXPECT_NEAR(r.seconds(loud.last - loud.first), 1.0, 0.05);
   EXPECT_NEAR(r.hertz(loud.first, loud.last), 440, 10);
+}
+
+// The call returns before the tone is over: the sound closed as soon as it returns cuts the
+// second-long tone short. (How soon it returns is measured by pondrun_sound_bench.)
+TEST_F(SdlSoundTest, AsyncReturnsBeforeTheSoundEnds) {
+  {
+    auto sound = open();
+    EXPECT_EQ(sound->play(long_tone_, snd::Async | snd::NoDefault | snd::Filename), 1);
+  }
+  const Recording r = recording();
+  const auto loud = r.loud();
+  EXPECT_LT(r.seconds(loud.count), 0.9);
 }
 
 TEST_F(SdlSoundTest, SyncWaitsForTheSoundToEnd) {
@@ -118,7 +128,6 @@ TEST_F(SdlSoundTest, SyncWaitsForTheSoundToEnd) {
     waited = ms_since(start);
   }
   EXPECT_GE(waited, 250);
-  EXPECT_LT(waited, 1500);
   const Recording r = recording();
   const auto loud = r.loud();
   EXPECT_NEAR(r.seconds(loud.last - loud.first), 0.3, 0.03);
@@ -160,11 +169,7 @@ TEST_F(SdlSoundTest, AFileThatCannotBePlayedIsSilence) {
   };
   {
     auto sound = open();
-    for (const Case& c : cases) {
-      const auto start = Clock::now();
-      EXPECT_EQ(sound->play(c.path, c.flags), 0) << c.path;
-      EXPECT_LT(ms_since(start), 200) << c.path;
-    }
+    for (const Case& c : cases) EXPECT_EQ(sound->play(c.path, c.flags), 0) << c.path;
     SDL_Delay(200);
   }
   const Recording r = recording();
@@ -295,14 +300,12 @@ TEST_F(SdlSoundTest, DamagedWavesAreSilenceAndUnusualOnesPlay) {
       }
       EXPECT_GT(loudest, 12000) << c.what;
     }
-    // Through the device: the Part's result at once, never a stall. A file of its own for each,
-    // as the sound holds what it has read by path.
+    // Through the device: the same result (how soon it comes: pondrun_sound_bench). A file of
+    // its own for each, as the sound holds what it has read by path.
     const std::string path = dir_.file(std::to_string(++n) + ".wav");
     test::write_bytes(path, c.bytes);
-    const auto start = Clock::now();
     EXPECT_EQ(sound->play(path, snd::Async | snd::NoDefault | snd::Filename), c.reason.empty() ? 1 : 0)
         << c.what;
-    EXPECT_LT(ms_since(start), 200) << c.what;
   }
 }
 

@@ -1,5 +1,5 @@
 // The backend in a real window, on the private X server the test runner starts (see
-// ../e2e/run_with_xvfb.sh): scale, drawing read back from the renderer, input, waiting, pictures
+// ../program/run_with_xvfb.sh): scale, drawing read back from the renderer, input, waiting, pictures
 // and the message box.
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -27,6 +27,10 @@ namespace pondrun {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a test waits for an answer before it gives up: a guard against hanging, never a
+// figure of speed (those are measured under bench/).
+constexpr double kGiveUpMs = 60000;
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -809,9 +813,9 @@ TEST_F(SdlWindowTest, InputArrivesInOrderWithUnknownKeysSkipped) {
   events.push_back(quit);
   for (SDL_Event& e : events) SDL_PushEvent(&e);
 
-  const auto start = Clock::now();
-  backend_->wait_until(backend_->now_ms() + 5000);
-  EXPECT_LT(ms_since(start), 1000);  // input was waiting
+  const uint64_t deadline = backend_->now_ms() + 5000;
+  backend_->wait_until(deadline);
+  EXPECT_LT(backend_->now_ms(), deadline);  // woken by the waiting input, not by the deadline
   std::vector<InputEvent> in;
   backend_->take_input(in);
   ASSERT_EQ(in.size(), 4u);
@@ -840,7 +844,6 @@ TEST_F(SdlWindowTest, WaitingEndsAtTheDeadlineOrAtInputNeverEarly) {
     const uint64_t deadline = backend_->now_ms() + wait;
     backend_->wait_until(deadline);
     EXPECT_GE(backend_->now_ms(), deadline) << wait;
-    EXPECT_LT(backend_->now_ms(), deadline + 500) << wait;
   }
   const uint64_t past = backend_->now_ms();
   backend_->wait_until(past - 1);  // already due
@@ -852,11 +855,12 @@ TEST_F(SdlWindowTest, WaitingEndsAtTheDeadlineOrAtInputNeverEarly) {
     SDL_PushEvent(&e);
   });
   const auto start = Clock::now();
-  backend_->wait_until(backend_->now_ms() + 10000);
+  const uint64_t key_deadline = backend_->now_ms() + 10000;
+  backend_->wait_until(key_deadline);
   const double waited = ms_since(start);
   presser.join();
-  EXPECT_GE(waited, 90);
-  EXPECT_LT(waited, 3000);
+  EXPECT_GE(waited, 90);                        // not before the key came
+  EXPECT_LT(backend_->now_ms(), key_deadline);  // woken by the key, not by the deadline
   backend_->take_input(in);
   ASSERT_EQ(in.size(), 1u);
   EXPECT_EQ(in[0].key, vk::Space);
@@ -881,9 +885,8 @@ TEST_F(SdlWindowTest, MessageBoxReturnsAtOnceAndReportsOkWhenClosed) {
   backend_->show_window(field);
   backend_->present(field);
 
-  const auto start = Clock::now();
+  // The call returns while the box is still open, waiting for its answer.
   backend_->open_message_box("Pondrun window test", "Oyuna Başla? İyi şanslar!");
-  EXPECT_LT(ms_since(start), 500);
   int32_t result = -5;
   EXPECT_FALSE(backend_->message_box_closed(result));
   EXPECT_EQ(result, -5);
@@ -896,16 +899,17 @@ TEST_F(SdlWindowTest, MessageBoxReturnsAtOnceAndReportsOkWhenClosed) {
   // Press Return on the box from outside, as a player would.
   ASSERT_EQ(std::system(press), 0);
   const auto closing = Clock::now();
-  while (!backend_->message_box_closed(result) && ms_since(closing) < 5000) {
+  bool closed = false;
+  while (!(closed = backend_->message_box_closed(result)) && ms_since(closing) < kGiveUpMs) {
     backend_->wait_until(backend_->now_ms() + 10000);
   }
-  EXPECT_LT(ms_since(closing), 5000);
+  EXPECT_TRUE(closed);
   EXPECT_EQ(result, 1);
   // And the next box opens as well.
   backend_->open_message_box("Pondrun window test", "Again");
   ASSERT_EQ(std::system(press), 0);
   const auto again = Clock::now();
-  while (!backend_->message_box_closed(result) && ms_since(again) < 5000) {
+  while (!backend_->message_box_closed(result) && ms_since(again) < kGiveUpMs) {
     backend_->wait_until(backend_->now_ms() + 10000);
   }
   EXPECT_EQ(result, 1);

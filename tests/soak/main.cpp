@@ -6,6 +6,8 @@
 //
 // DIR holds the game's pictures (default: the directory of this program, where the build puts
 // them). --plant changes the state behind the game's back once, to show that the check fires.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +80,14 @@ std::string clock_text(uint64_t ms) {
   return text;
 }
 
+// The CPU time this process has used, in seconds: on a machine shared with other work, the
+// soak's own speed is game time per CPU second; per wall second it is that share of it.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +97,7 @@ int main(int argc, char** argv) {
   // A fault is planted once a few games have set up some traffic history.
   if (o.fault != Fault::None) soak.plant(o.fault, 90'000);
   const auto wall_start = std::chrono::steady_clock::now();
+  const double cpu_start = cpu_seconds();
   try {
     soak.start();
     soak.play_games(o.games);
@@ -105,15 +116,18 @@ int main(int argc, char** argv) {
   }
   const double wall_s =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+  const double cpu_s = cpu_seconds() - cpu_start;
   const soak::Tally& t = soak.tally();
   const double virtual_s = static_cast<double>(soak.virtual_ms()) / 1000.0;
   std::printf(
-      "pondrun_soak: %llu games, %.1f virtual hours in %.1f wall seconds (%.0fx real time); "
+      "pondrun_soak: %llu games, %.1f virtual hours in %.1f wall seconds (%.0fx real time, "
+      "%.0fx per CPU second); "
       "%llu levels completed (best %d in one game, %llu extra lives), %llu deaths, %llu frogs "
       "home, %llu hops, %llu keys, %llu ticks, %llu games restarted with Space; best score %d; "
       "seed %u; no rule broken\n",
       static_cast<unsigned long long>(t.games_over), virtual_s / 3600.0, wall_s,
-      virtual_s / std::max(wall_s, 1e-9), static_cast<unsigned long long>(t.levels),
+      virtual_s / std::max(wall_s, 1e-9), virtual_s / std::max(cpu_s, 1e-9),
+      static_cast<unsigned long long>(t.levels),
       t.best_level, static_cast<unsigned long long>(t.bonus_lives),
       static_cast<unsigned long long>(t.deaths), static_cast<unsigned long long>(t.bays),
       static_cast<unsigned long long>(t.hops), static_cast<unsigned long long>(t.keys),

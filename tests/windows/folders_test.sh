@@ -10,7 +10,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_lib.sh"
-. "$here/../live/live_lib.sh"
+. "$here/../program/live_lib.sh"
 [ -n "${WINEPREFIX:-}" ] || { echo "folders_test.sh: WINEPREFIX is not set" >&2; exit 2; }
 export PONDRUN_LIVE_RUNNER=wine PONDRUN_DIALOG_NAME=Pondrun PONDRUN_LIVE_TYPED=1
 live_init "$1"

@@ -60,15 +60,15 @@ export PONDRUN_LIVE_RUNNER=wine PONDRUN_DIALOG_NAME=Pondrun PONDRUN_LIVE_TYPED=1
 # only after the river has moved on, and the frog meant for open water lands elsewhere. A fault
 # of the game fails both runs.
 play_case() {
-  "$here/../live/play_test.sh" "$exe" "$1" && return 0
+  "$here/../program/play_test.sh" "$exe" "$1" && return 0
   wine_stop
   echo "--- play: $1, once more"
-  "$here/../live/play_test.sh" "$exe" "$1"
+  "$here/../program/play_test.sh" "$exe" "$1"
 }
 for case in middle-strip drown; do
   part "play: $case" play_case "$case"
 done
-part "a damaged picture" "$here/../live/bad_pictures_test.sh" "$exe" damaged
+part "a damaged picture" "$here/../program/bad_pictures_test.sh" "$exe" damaged
 unset PONDRUN_LIVE_RUNNER
 part "folders of any name" "$here/folders_test.sh" "$exe"
 part "scaled screens" "$here/scale_test.sh" "$exe"

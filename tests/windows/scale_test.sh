@@ -11,7 +11,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_lib.sh"
-. "$here/../live/live_lib.sh"
+. "$here/../program/live_lib.sh"
 [ -n "${WINEPREFIX:-}" ] || { echo "scale_test.sh: WINEPREFIX is not set" >&2; exit 2; }
 export PONDRUN_LIVE_RUNNER=wine PONDRUN_DIALOG_NAME=Pondrun
 live_init "$1"

@@ -21,7 +21,7 @@ files_of_drive_c() {
   (cd "$WINEPREFIX/drive_c" && find . -type f -o -type l) | grep -v '/Temp/' | LC_ALL=C sort
 }
 
-. "$here/../live/live_lib.sh"
+. "$here/../program/live_lib.sh"
 live_init "$installed/pondrun.exe"
 before=$WORK/drive_c.before
 files_of_drive_c >"$before"

@@ -3,7 +3,7 @@
 # open takes the box (a process of its own) with it and lets go of the program's output;
 # SIGTERM and SIGINT end the game at its start prompt, and SIGTERM, SIGINT and SIGHUP a running
 # game, with status 0 (while the display opens they end it at once: see
-# ../e2e/odd_displays_test.sh); a named pipe in place of the
+# odd_displays_test.sh); a named pipe in place of the
 # window's icon does not hold up the start; a video driver that shows nothing is named as the
 # reason, and no box appears on the display.
 #   signals_test.sh PATH/TO/pondrun

@@ -239,6 +239,7 @@ expect_lime "$(shot last-hop)" $((START_X - 40)) "$START_Y" "$POSE_LIME" "a hop 
 # the sanitizers (pondrun_flood_probe reports the curve).
 harmless=(Left Right Down a e k m s z)
 FLOOD=${PONDRUN_FLOOD_KEYS:-20000}
+mark=$(journal_mark)
 freeze
 for ((n = 0; n < FLOOD; n += 500)); do
   batch=()
@@ -252,8 +253,14 @@ kill -CONT "$GAME_PID"
 if wait_exit 30; then
   took=$((($(date +%s%N) - start) / 1000000))
   echo "Esc after $FLOOD waiting keys ended the program in $took ms (polled every 100 ms)"
-  [ "$took" -le 5000 ] && ok "Esc after a flood of $FLOOD keys was honoured within 5 s" ||
-    fail "Esc after a flood of $FLOOD keys took $took ms"
+  # What keeps Esc near: the keys that wait are bounded (10,000, the newest kept), so the game
+  # takes at most that many before the Esc that ends it. (The time is pondrun_flood_probe's.)
+  taken=$(tail -n +"$((mark + 1))" "$JOURNAL" | grep -c ' key ')
+  last=$(tail -n +"$((mark + 1))" "$JOURNAL" | grep ' key ' | tail -n 1 | cut -d' ' -f3)
+  [ "$last" = 27 ] && ok "Esc was the last key the game took" ||
+    fail "the last key the game took was '${last:-none}', not Esc (27)"
+  [ "$taken" -le 10001 ] && ok "the game took $taken keys, Esc among them, of $FLOOD sent: no more than may wait" ||
+    fail "the game took $taken keys of a flood of $FLOOD: more than the 10,000 that may wait"
   [ "$EXIT_STATUS" -eq 0 ] && ok "the program ended with status 0" ||
     fail "the program ended with status $EXIT_STATUS"
 else

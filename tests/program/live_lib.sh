@@ -12,7 +12,7 @@
 # the stopped program and only then sends its keys.
 
 LIVE_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$LIVE_HERE/../e2e/xvfb_lib.sh"
+. "$LIVE_HERE/xvfb_lib.sh"
 
 # Colours of the field and of the frog's pictures.
 GREEN=008000
@@ -108,10 +108,32 @@ launch() {
   RUNS=$((RUNS + 1))
   RUN_OUT=$WORK/run$RUNS.out
   RUN_ERR=$WORK/run$RUNS.err
+  JOURNAL=$WORK/run$RUNS.journal
+  : >"$JOURNAL"
   # shellcheck disable=SC2086  # the runner is one word, or none
-  (cd "$WORK" && exec env "$@" ${PONDRUN_LIVE_RUNNER:-} "$program") >"$RUN_OUT" 2>"$RUN_ERR" &
+  (cd "$WORK" && exec env PONDRUN_JOURNAL="$(as_shown "$JOURNAL")" "$@" ${PONDRUN_LIVE_RUNNER:-} \
+    "$program") >"$RUN_OUT" 2>"$RUN_ERR" &
   GAME_PID=$!
   GAME_WIN=
+}
+
+# journal_mark: the number of lines the game's journal ($JOURNAL, see src/platform/journal.h)
+# holds now; journal_wait counts from there.
+journal_mark() { wc -l <"$JOURNAL"; }
+
+# journal_wait MARK WHAT [COUNT] [SECONDS]: waits until COUNT lines (default 1) after line MARK
+# of the journal read "<ms> WHAT" exactly; prints the game's clock of the last of them. Fails
+# (status 1) when the game has not got that far in SECONDS (default 30): a guard against a
+# stuck program, not a measure of its speed.
+journal_wait() {
+  local mark=$1 what=$2 count=${3:-1} seconds=${4:-30} i at
+  for i in $(seq 1 $((seconds * 10))); do
+    at=$(tail -n +"$((mark + 1))" "$JOURNAL" |
+      awk -v what="$what" -v count="$count" '{ ms = $1; $1 = "" } substr($0, 2) == what && ++n == count { print ms; exit }')
+    [ -n "$at" ] && { echo "$at"; return 0; }
+    sleep 0.1
+  done
+  return 1
 }
 
 # answer_prompt: presses Return on the open message box (the start prompt or an error box).
@@ -122,11 +144,19 @@ answer_prompt() {
   xdo key --window "$box" Return
 }
 
-# find_game_window: sets GAME_WIN to the shown game window, and K from its size.
+# find_game_window: sets GAME_WIN to the shown game window, and K from its size. On a busy
+# machine the X server may still list the window of a program that has just ended: a window
+# that is gone by the time it is measured is passed over, and the search goes on.
 find_game_window() {
-  local size width height
-  GAME_WIN=$(game_window 15) || return 1
-  size=$(xwininfo -id "$GAME_WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+  local size='' width height try
+  for try in 1 2 3 4 5; do
+    GAME_WIN=$(game_window 15) || return 1
+    size=$(xwininfo -id "$GAME_WIN" 2>/dev/null |
+      awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w, h }')
+    [ -n "$size" ] && break
+    sleep 0.2
+  done
+  [ -n "$size" ] || return 1
   read -r width height <<<"$size"
   K=$((width / 601))
   [ "$K" -ge 1 ] && [ "$width" -eq $((601 * K)) ] && [ "$height" -eq $((433 * K)) ]

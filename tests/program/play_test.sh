@@ -139,10 +139,11 @@ drown() {
 # Eight hops up in one burst: seven through road and river, the eighth from the top river row
 # into the bay above the start square. The frog stays in its bay; a new frog starts.
 settle_in_bay() {
-  local s i
+  local s i mark bay_at frog_at
   s=$(shot before-bay)
   [ "$(count "$s" "$START_X" "$HOME_Y" 40 40 000000)" -eq $((1600 * K * K)) ] ||
     fail "the bay above the start square is not empty before the hops"
+  mark=$(journal_mark)
   freeze
   keys Up Up Up Up Up Up Up Up
   thaw
@@ -152,7 +153,14 @@ settle_in_bay() {
     sleep 0.1
   done
   expect_lime "$s" "$START_X" "$HOME_Y" "$HOME_LIME" "the frog sits in the bay above the start square"
-  sleep 2  # the pause after a frog settles, and the next frog
+  # The game's journal: the bay above the start square, its pause, then the next frog drawn.
+  bay_at=$(journal_wait "$mark" "bay 2") || fail "the journal names no frog settled in bay 2"
+  frog_at=$(journal_wait "$mark" frog) || fail "the journal names no new frog after the bay"
+  [ -n "$bay_at" ] && [ -n "$frog_at" ] && [ "$frog_at" -ge $((bay_at + 1500)) ] &&
+    ok "the next frog came after the 1.5 s pause of the game's clock" ||
+    fail "bay at ${bay_at:-?} ms, the next frog at ${frog_at:-?} ms: not 1500 ms apart"
+  journal_wait "$(grep -n " frog$" "$JOURNAL" | tail -n 1 | cut -d: -f1)" present >/dev/null ||
+    fail "the window was not presented after the next frog came"
   s=$(shot after-bay)
   expect_lime "$s" "$START_X" "$HOME_Y" "$HOME_LIME" "the frog stays in its bay"
   expect_lime "$s" "$START_X" "$START_Y" "$SEATED_LIME" "a fresh frog waits on the start square"
@@ -170,9 +178,12 @@ hold_left_then_space() {
   calibrate_digits || return
   keys space
   [ "$(wait_score 0 5)" = 0 ] || fail "after Space the score does not read 0"
+  local mark
+  mark=$(journal_mark)
   xdotool windowfocus --sync "$GAME_WIN"
   xdotool keydown Left
-  sleep 1.5
+  # Held until the game has made the seven hops to the left edge, by its own journal.
+  journal_wait "$mark" hop 7 >/dev/null || fail "holding Left: fewer than 7 hops in the journal"
   xdotool keyup Left
   got=$(wait_score 7 10)
   [ "$got" = 7 ] && ok "holding Left hopped again and again, to the left edge: score 7" ||

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a private X server: answers the start prompt, checks the drawn field
 # colour by colour, hops the frog once, and quits with Esc.
-#   play_test.sh PATH/TO/pondrun
+#   field_test.sh PATH/TO/pondrun
 # Sound goes to SDL's disk driver, so the hop can be heard in a file.
 set -u
 program=$1

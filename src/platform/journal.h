@@ -1,0 +1,39 @@
+// The game's own journal, opt-in: each key taken, hop, death, bay, new frog, sound and present,
+// one line each with the game's clock, for tests of the real program to follow its progress.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+namespace pondrun {
+
+// Lines of the form "<ms> <what>", ms on the game's clock (Backend::now_ms), each flushed as
+// written so a reader sees it at once:
+//   <ms> key <vk code>      a key handed to the game (after the spacing rule)
+//   <ms> hop                the frog moved one hop
+//   <ms> death              a frog was killed (its spin follows)
+//   <ms> bay <0..4>         a frog settled in that bay
+//   <ms> frog               a new frog waits on the start square
+//   <ms> sound <file>       a cue was played (file name without its folder)
+//   <ms> present            the whole window was presented
+//   <ms> present sprite     one sprite was presented (the death spin)
+// Written only when PONDRUN_JOURNAL names a file (or a descriptor, as /dev/fd/N); otherwise
+// every call does nothing. Not thread-safe: the game's thread writes it.
+class Journal {
+ public:
+  // Opens the file PONDRUN_JOURNAL names, if any; one that cannot be opened keeps it off.
+  Journal();
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  bool on() const { return file_ != nullptr; }
+  // Writes "<ms> <what>\n", or "<ms> <what> <detail>\n" with a detail, and flushes it.
+  void write(uint64_t ms, std::string_view what, std::string_view detail = {});
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace pondrun

@@ -1,0 +1,123 @@
+// The game's opt-in journal (PONDRUN_JOURNAL): off unless named; when on, keys, hops, deaths,
+// bays, new frogs, sounds and presents, one line each, in the order they happen and on the
+// game's clock.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace pondrun::testing {
+namespace {
+
+struct Line {
+  uint64_t ms;
+  std::string what;
+};
+
+// A program whose journal goes to a file of the scratch directory, or nowhere when path is "".
+class JournalTest : public ::testing::Test {
+ protected:
+  void Open(const std::string& path) {
+    if (path.empty()) {
+      unsetenv("PONDRUN_JOURNAL");
+    } else {
+      setenv("PONDRUN_JOURNAL", path.c_str(), 1);
+    }
+    p = std::make_unique<Program>(dir);
+    unsetenv("PONDRUN_JOURNAL");
+    ASSERT_TRUE(p->StartStill());
+  }
+  // The lines written since the start, after the first `skip`.
+  std::vector<Line> Lines(size_t skip = 0) const {
+    std::ifstream in(file_);
+    std::vector<Line> lines;
+    std::string text;
+    while (std::getline(in, text)) {
+      std::istringstream fields(text);
+      Line l;
+      fields >> l.ms;
+      std::getline(fields >> std::ws, l.what);
+      lines.push_back(l);
+    }
+    const auto skipped = static_cast<std::ptrdiff_t>(std::min(skip, lines.size()));
+    lines.erase(lines.begin(), lines.begin() + skipped);
+    return lines;
+  }
+  static std::vector<std::string> Whats(const std::vector<Line>& lines) {
+    std::vector<std::string> out;
+    for (const Line& l : lines) out.push_back(l.what);
+    return out;
+  }
+
+  ProgramDir dir;
+  std::string file_ = dir.path() + "/journal.txt";
+  std::unique_ptr<Program> p;
+};
+
+TEST_F(JournalTest, OffUnlessNamedAndAFileThatCannotBeOpenedKeepsItOff) {
+  for (const std::string& path : {std::string(), dir.path() + "/no/such/folder/journal.txt"}) {
+    Open(path);
+    EXPECT_TRUE(p->Press(vk::Up)) << path;
+    EXPECT_EQ(p->Frog().Top(), 5160) << path;  // the game plays on all the same
+  }
+  EXPECT_FALSE(std::ifstream(file_).good());
+}
+
+TEST_F(JournalTest, AHopIsTheKeyTheSoundTheHopAndThePresentInThatOrder) {
+  Open(file_);
+  const size_t before = Lines().size();
+  const uint64_t t0 = p->hb.now_ms();
+  ASSERT_TRUE(p->Press(vk::Up));
+  ASSERT_TRUE(p->Press(vk::Left));
+  const std::vector<Line> lines = Lines(before);
+  EXPECT_EQ(Whats(lines), (std::vector<std::string>{"key 38", "sound Hop.wav", "hop", "present",
+                                                    "key 37", "sound Hop.wav", "hop", "present"}));
+  for (const Line& l : lines) EXPECT_EQ(l.ms, t0) << l.what;  // no time passes in a hop
+}
+
+// A death: the spin's fifteen sprite presents between the death and the new frog, which comes
+// after the 2000 ms of blocking pauses on the game's clock; a frog in a bay: the bay, its
+// pause, then a new frog, presented.
+TEST_F(JournalTest, ADeathAndABayAreWrittenWithTheirPausesOnTheGamesClock) {
+  Open(file_);
+  size_t before = Lines().size();
+  const uint64_t t0 = p->hb.now_ms();
+  p->game.KillFrog();
+  std::vector<Line> lines = Lines(before);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front().what, "death");
+  EXPECT_EQ(lines.front().ms, t0);
+  EXPECT_EQ(lines[1].what, "sound Die.wav");
+  size_t spin = 0;
+  for (const Line& l : lines) spin += l.what == "present sprite" ? 1 : 0;
+  EXPECT_EQ(spin, 15u);  // three turns of five poses
+  EXPECT_EQ(lines.back().what, "frog");
+  EXPECT_EQ(lines.back().ms, t0 + 2000);
+
+  before = Lines().size();
+  p->Frog().Top(1560);
+  p->Frog().Left(2400);
+  p->game.HopUp();
+  lines = Lines(before);
+  const std::vector<std::string> whats = Whats(lines);
+  ASSERT_FALSE(whats.empty());
+  EXPECT_EQ(whats.front(), "present");  // the settled frog shown through the pause
+  EXPECT_NE(std::find(whats.begin(), whats.end(), "bay 1"), whats.end());
+  EXPECT_NE(std::find(whats.begin(), whats.end(), "sound Home.wav"), whats.end());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(whats.back(), "present");
+  EXPECT_EQ(whats[whats.size() - 2], "frog");
+  const auto bay = std::find(whats.begin(), whats.end(), "bay 1");
+  EXPECT_LT(bay, std::find(whats.begin(), whats.end(), "frog"));
+  EXPECT_EQ(lines.back().ms, lines[static_cast<size_t>(bay - whats.begin())].ms + 1500);
+}
+
+}  // namespace
+}  // namespace pondrun::testing
