@@ -181,13 +181,19 @@ echo "--- too few files (ulimit -n)"
 limits="9 10 11"
 # The sanitizers' runtime takes a descriptor of its own to check memory: at 9 it has none left.
 ldd "$program" | grep -q libasan && limits="10 11"
+# UndefinedBehaviorSanitizer checks an object's type through a pipe of its own, which these
+# limits leave no room for: in a sanitized build it would take its failure for a bad object.
+# Its type checks are left out of these runs (no effect on other builds).
+printf 'vptr:*\n' >"$work/no_pipe.supp"
 for limit in $limits; do
-  (cd "$work" && ulimit -n "$limit" && exec "$program") >/dev/null 2>"$work/err" &
+  (cd "$work" && ulimit -n "$limit" &&
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}suppressions=$work/no_pipe.supp" exec "$program") \
+    >/dev/null 2>"$work/err" &
   game=$!
   finish 30
   # Too few to open the layout's own pictures is said by the picture that could not be opened;
   # enough for those but not for play is said at the first prompt.
-  line=$(tail -n 1 "$work/err")
+  line=$(grep '^pondrun:' "$work/err" | tail -n 1)
   if [ "$status" -ne 1 ] || ! [[ "$line" == "pondrun: Pondrun cannot run: too many open files"* ||
     "$line" == "pondrun: Cannot load picture "*": Too many open files" ]]; then
     fail "ulimit -n $limit: status $status, stderr: $(cat "$work/err")"
