@@ -209,13 +209,18 @@ int32_t EventLoop::message_box(const std::string& text) {
   } modal{modal_};
   backend_.open_message_box(title_, text);
   int32_t result = 1;
+  // The journal's line comes once the window behind the box is drawn as it stays while the
+  // box is open, or at once for a box answered as it opened.
+  bool noted = false;
   while (!backend_.message_box_closed(result)) {
     while (dispatch_one(0)) {
     }
     if (shown_ && field_.dirty) paint();
+    if (!std::exchange(noted, true)) note("prompt");
     if (backend_.message_box_closed(result)) break;
     backend_.wait_until(next_due());
   }
+  if (!noted) note("prompt");
   take_input();
   return result;
 }

@@ -1,5 +1,5 @@
-// The game's own journal, opt-in: each key taken, hop, death, bay, new frog, sound and present,
-// one line each with the game's clock, for tests of the real program to follow its progress.
+// The game's own journal, opt-in: each key taken, hop, death, bay, new frog, sound, present and
+// prompt, one line each with the game's clock, for tests of the real program to follow its progress.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,9 @@ namespace pondrun {
 //   <ms> sound <file>       a cue was played (file name without its folder)
 //   <ms> present            the whole window was presented
 //   <ms> present sprite     one sprite was presented (the death spin)
+//   <ms> prompt             the start prompt is open, the window behind it drawn as it stays
+//                           until the prompt is answered (written at its answer when it was
+//                           answered as it opened)
 // Written only when PONDRUN_JOURNAL names a file (or a descriptor, as /dev/fd/N); otherwise
 // every call does nothing. Not thread-safe: the game's thread writes it.
 class Journal {

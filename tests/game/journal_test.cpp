@@ -119,5 +119,32 @@ TEST_F(JournalTest, ADeathAndABayAreWrittenWithTheirPausesOnTheGamesClock) {
   EXPECT_EQ(lines.back().ms, lines[static_cast<size_t>(bay - whats.begin())].ms + 1500);
 }
 
+// The last frog's death: the game-over pause, then the prompt once the window behind it is
+// drawn, on the game's clock; while the prompt stays open nothing more is written, and the new
+// game's frog comes when it is answered. A prompt answered as it opens is written too.
+TEST_F(JournalTest, ThePromptIsWrittenOnceTheWindowBehindItIsDrawn) {
+  for (const uint64_t open_ms : {uint64_t{700}, uint64_t{0}}) {
+    Open(file_);
+    p->game.intLives = 1;
+    p->hb.answer_prompt(open_ms);
+    const size_t before = Lines().size();
+    const uint64_t t0 = p->hb.now_ms();
+    p->game.KillFrog();
+    const std::vector<Line> lines = Lines(before);
+    const std::vector<std::string> whats = Whats(lines);
+    const auto prompt = std::find(whats.begin(), whats.end(), "prompt");
+    ASSERT_NE(prompt, whats.end()) << open_ms;
+    ASSERT_EQ(std::count(whats.begin(), whats.end(), "prompt"), 1) << open_ms;
+    const Line& at = lines[static_cast<size_t>(prompt - whats.begin())];
+    EXPECT_EQ(at.ms, t0 + 2000 + 3000) << open_ms;  // the spin, then the game-over pause
+    EXPECT_EQ(whats.front(), "death") << open_ms;
+    EXPECT_EQ(std::count(whats.begin(), prompt, "present sprite"), 15) << open_ms;
+    const auto frog = std::find(prompt, whats.end(), "frog");
+    ASSERT_NE(frog, whats.end()) << open_ms << ": no new game after the prompt";
+    EXPECT_EQ(lines[static_cast<size_t>(frog - whats.begin())].ms, at.ms + open_ms) << open_ms;
+    EXPECT_EQ(std::find(prompt + 1, frog, "present"), frog) << open_ms << ": drawn while open";
+  }
+}
+
 }  // namespace
 }  // namespace pondrun::testing

@@ -12,9 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 live_init "$1"
 group=$2
 
-copy=$WORK/copy
-program=$(copy_program "$copy")
-originals=$(dirname "$PROGRAM")
+own_copy
 
 # The cases: name, picture, damage, what first needs the picture, and (optionally) the reason
 # the message must give.
@@ -72,22 +70,22 @@ esac
 # restore PATH PICTURE: the original picture back in its place, whatever the damage was.
 restore() {
   rm -rf "$1"
-  cp "$originals/$2" "$1"
+  cp "$ORIGINALS/$2" "$1"
 }
 
 # run_case NAME PICTURE DAMAGE NEED [REASON]
 run_case() {
-  local name=$1 picture=$2 damage=$3 need=$4 reason=${5:-} path="$copy/$2" failures_before=$FAILURES
-  local a b i seconds=15
+  local name=$1 picture=$2 damage=$3 need=$4 reason=${5:-} path="$COPY/$2" failures_before=$FAILURES
+  local i seconds=15
   echo "--- $name: $picture $damage"
   restore "$path" "$picture"
   case "$damage" in
     missing) rm "$path" ;;
-    truncated) head -c $(($(stat -c %s "$originals/$picture") / 2)) "$originals/$picture" >"$path" ;;
+    truncated) head -c $(($(stat -c %s "$ORIGINALS/$picture") / 2)) "$ORIGINALS/$picture" >"$path" ;;
     not-a-picture) echo "this is not a picture" >"$path" ;;
     tiny) convert -size 1x1 xc:red "gif:$path" ;;
     large) convert -size 400x300 xc:red "gif:$path" ;;
-    png) convert "$originals/$picture" "png:$path" ;;
+    png) convert "$ORIGINALS/$picture" "png:$path" ;;
     directory) rm "$path" && mkdir "$path" ;;
     fifo) rm "$path" && mkfifo "$path" ;;
     # The frame's descriptor follows the screen (13 bytes), the palette and the transparency
@@ -98,7 +96,7 @@ run_case() {
       ;;
   esac
 
-  launch "$program"
+  launch "$COPY_PROGRAM"
   if ! answer_prompt 30 || ! find_game_window; then
     fail "$name: the game did not start (the picture is needed only later)"
     cat "$RUN_ERR"
@@ -110,10 +108,7 @@ run_case() {
     seconds=60
   else
     # Before the picture is needed the game runs: the traffic moves.
-    a=$(shot "$picture-before1" 0 264 601 120)
-    sleep 0.3
-    b=$(shot "$picture-before2" 0 264 601 120)
-    if ! kill -0 "$GAME_PID" 2>/dev/null || same_picture "$a" "$b"; then
+    if ! kill -0 "$GAME_PID" 2>/dev/null || ! traffic_moves; then
       fail "$name: the game is not running before the picture is needed"
     fi
     freeze

@@ -52,19 +52,6 @@ hold() {
   SENT=$((SENT + 1))
 }
 
-# moving: the traffic moves (no pause, no prompt): in two screenshots 0.3 s apart at least two
-# of the three road lanes differ. (A frog spinning in a pause changes one lane at most.)
-moving() {
-  local lane changed=0
-  for lane in 0 1 2; do shot "lane$lane-a" 0 $((264 + 40 * lane)) 601 40 >/dev/null; done
-  sleep 0.3
-  for lane in 0 1 2; do
-    shot "lane$lane-b" 0 $((264 + 40 * lane)) 601 40 >/dev/null
-    same_picture "$WORK/lane$lane-a.png" "$WORK/lane$lane-b.png" || changed=$((changed + 1))
-  done
-  [ "$changed" -ge 2 ]
-}
-
 # settle SECONDS [answer]: waits until the game plays again; with "answer", closes the start
 # prompt of a lost game on the way, else returns 2 as soon as the prompt is open. Fails when the
 # program has ended or stays stuck.
@@ -72,65 +59,51 @@ settle() {
   local i
   for i in $(seq 1 "$1"); do
     kill -0 "$GAME_PID" 2>/dev/null || return 1
-    moving && return 0
+    traffic_moves 3 && return 0
     if find_dialog 1 >/dev/null; then
       [ "${2:-}" = answer ] || return 2
       answer_prompt 5
-      sleep 0.5
     fi
   done
   return 1
 }
 
-# A new game, seen to hold still: the frog on the start square and three life icons.
+# A new game that holds still: once the game has taken no key for two seconds of its clock (the
+# keys that waited are worked off), the frog shows on the start square and three life icons.
 new_game() {
-  local i s
+  local i s mark
   for i in 1 2 3 4 5; do
+    mark=$(journal_mark)
     keys space
     settle 30 answer || return 1
-    sleep 0.3
+    journal_quiet "$mark" key 2000 60 >/dev/null || continue
     s=$(shot new-game)
-    if [ "$(lime_at "$s" "$START_X" "$START_Y")" -ge 400 ] && [ "$(lives_shown "$s")" = 11100 ]; then
-      sleep 2
-      s=$(shot new-game-still)
-      [ "$(lime_at "$s" "$START_X" "$START_Y")" -ge 400 ] && [ "$(lives_shown "$s")" = 11100 ] &&
-        return 0
-    fi
+    [ "$(lime_at "$s" "$START_X" "$START_Y")" -ge 400 ] && [ "$(lives_shown "$s")" = 11100 ] &&
+      return 0
   done
   return 1
 }
 
-# drown_now: from the start square, hops into open water in one burst and waits until the frog
-# is seen spinning (a pose other than facing up at the spot). Prints the spot's x.
-# start_square_still TRIES: true once the frog is seen on the start square in two screenshots
-# half a second apart.
+# start_square_still SECONDS: true once the game has taken no key for a second of its clock
+# and the frog shows on the start square; false when the start prompt is open.
 start_square_still() {
-  local i
-  for i in $(seq 1 "$1"); do
-    find_dialog 1 >/dev/null && return 1
-    if [ "$(lime_at "$(shot back-a)" "$START_X" "$START_Y")" -ge 400 ]; then
-      sleep 0.5
-      [ "$(lime_at "$(shot back-b)" "$START_X" "$START_Y")" -ge 400 ] && return 0
-    else
-      sleep 0.5
-    fi
-  done
-  return 1
+  local mark
+  mark=$(journal_mark)
+  journal_quiet "$mark" key 1000 "$1" >/dev/null
+  find_dialog 1 >/dev/null && return 1
+  [ "$(lime_at "$(shot back)" "$START_X" "$START_Y")" -ge 400 ]
 }
 
+# drown_now: from the start square, hops into open water in one burst and waits until the
+# journal names the death (the game then holds still for the spin). Prints the spot's x.
 drown_now() {
-  local i x
+  local mark
+  mark=$(journal_mark)
   hop_into_water || return 1
-  x=$DEATH_X
-  for i in $(seq 1 60); do
-    case "$(pose_of "$(shot spin "$x" "$LOWER_RIVER_Y" 40 40)")" in
-      R1 | D1 | L1)
-        echo "$x"
-        return 0
-        ;;
-    esac
-  done
-  return 1
+  # Should the keys come late and the frog land on a log, it dies where the log carries it
+  # out of the window: a death all the same.
+  journal_wait "$mark" death 1 60 >/dev/null || return 1
+  echo "$DEATH_X"
 }
 
 start_game
@@ -160,6 +133,7 @@ fi
 # the water. Once no spare life shows, the next death ends the game: keys sent during it and
 # during the game-over pause never reach the game, so Space may come too.
 new_game || { fail "Space did not start a new game that holds still"; live_finish; }
+lost=$(journal_mark)
 deaths=0
 for _ in $(seq 1 10); do
   find_dialog 1 >/dev/null && break
@@ -193,7 +167,7 @@ for _ in $(seq 1 10); do
   esac
   # The keys that waited behind the pause keep their spacing, so the game works them off for a
   # few seconds after it moves again: wait until the frog holds still on the start square.
-  if ! start_square_still 30; then
+  if ! start_square_still 60; then
     find_dialog 1 >/dev/null && break # the keys lost the last life
     fail "the frog did not come back to the start square after a death pause full of keys"
     break
@@ -203,7 +177,8 @@ echo "sent $SENT keys in all so far; $deaths deaths in the water"
 box=$(find_dialog 5) || { fail "the start prompt is not open after the game was lost"; live_finish; }
 ok "the lost game led to the start prompt"
 
-sleep 0.5
+# The window behind the prompt is drawn as it stays once the journal names the prompt.
+journal_wait "$lost" prompt >/dev/null || fail "the journal names no prompt after the game was lost"
 prompt_a=$(shot prompt-before)
 # The box took the keyboard when it opened; the keys held below are typed into the game window,
 # as by a player who clicked it: they answer nothing.
@@ -212,7 +187,8 @@ flood 500
 hold Up 1.2
 flood 500
 hold space 1.2
-sleep 0.5
+# Before the prompt is answered, the game has read every key sent: the box drops them.
+input_read || fail "the game did not read the keys sent while the prompt was open"
 echo "sent $SENT keys in all"
 kill -0 "$GAME_PID" 2>/dev/null || { fail "the program ended during the flood"; live_finish; }
 [ "$(find_dialog 1)" = "$box" ] && ok "the start prompt is still open after 1000 keys" ||
@@ -220,15 +196,25 @@ kill -0 "$GAME_PID" 2>/dev/null || { fail "the program ended during the flood"; 
 # While the prompt is open the game stands still and takes no keys: the window does not change.
 same_picture "$prompt_a" "$(shot prompt-after)" && ok "the keys did not reach the game behind the prompt" ||
   fail "the window changed while the start prompt was open"
+mark=$(journal_mark)
 answer_prompt 5
-sleep 0.6
-s=$(shot answered)
+journal_wait "$mark" frog >/dev/null || fail "no new game after the prompt was answered"
+taken=$(journal_after "$lost" | awk '$2 == "prompt" { open = 1 } open && $2 == "frog" { exit } open && $2 == "key" { n++ } END { print n + 0 }')
+[ "$taken" -eq 0 ] && ok "the game took none of the keys sent while the prompt was open" ||
+  fail "the game took $taken keys while the prompt was open"
+# The score panel's first tick of the new game leaves three life icons.
+for i in $(seq 1 50); do
+  s=$(shot answered)
+  [ "$(lives_shown "$s")" = 11100 ] && break
+  sleep 0.2
+done
 [ "$(lives_shown "$s")" = 11100 ] && ok "the new game shows three life icons" ||
   fail "after the prompt: life icons $(lives_shown "$s"), wanted 11100"
 expect_lime "$s" "$START_X" "$START_Y" "$POSE_LIME" "the new game's frog stands on the start square"
-moving && ok "the traffic moves" || fail "the traffic does not move after the prompt"
+traffic_moves && ok "the traffic moves" || fail "the traffic does not move after the prompt"
+mark=$(journal_mark)
 keys Left
-sleep 0.5
+journal_wait_then "$mark" hop present >/dev/null || fail "the hop left was not taken and drawn"
 expect_lime "$(shot last-hop)" $((START_X - 40)) "$START_Y" "$POSE_LIME" "a hop left still moves the frog"
 
 # 3. A flood that waits while the program is stopped, as behind a busy or swapped-out game,

@@ -13,9 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 live_init "$1"
 group=$2
 
-copy=$WORK/copy
-program=$(copy_program "$copy")
-originals=$(dirname "$PROGRAM")
+own_copy
 
 # le BYTES VALUE: VALUE as BYTES bytes, least significant first.
 le() {
@@ -49,24 +47,24 @@ vm_peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$GAME_PID/status" 2>/dev/null
 broken_case() {
   local name=$1 damage=$2 reason=$3 failures_before=$FAILURES f i peak
   echo "--- $name"
-  rm -rf "$copy/layout" && cp -r "$originals/layout" "$copy/layout"
+  rm -rf "$COPY/layout" && cp -r "$ORIGINALS/layout" "$COPY/layout"
   case "$damage" in
     # Every layout GIF 4096x4096 (30 KB files): decoded in full they took 2 GB.
     huge-gifs)
       convert -size 4096x4096 xc:red "gif:$WORK/huge.gif"
-      for f in "$copy"/layout/*.gif; do cp "$WORK/huge.gif" "$f"; done
+      for f in "$COPY"/layout/*.gif; do cp "$WORK/huge.gif" "$f"; done
       ;;
-    rle-claim) rle_bitmap 4096 4096 >"$copy/layout/bay.bmp" ;;
-    small-life) convert -size 25x25 xc:lime "gif:$copy/layout/frog_life.gif" ;;
-    wide-car) convert -size 41x40 xc:blue "gif:$copy/layout/car_blue_left.gif" ;;
+    rle-claim) rle_bitmap 4096 4096 >"$COPY/layout/bay.bmp" ;;
+    small-life) convert -size 25x25 xc:lime "gif:$COPY/layout/frog_life.gif" ;;
+    wide-car) convert -size 41x40 xc:blue "gif:$COPY/layout/car_blue_left.gif" ;;
   esac
-  launch "$program"
+  launch "$COPY_PROGRAM"
   for i in $(seq 1 300); do
     grep -q '^pondrun: ' "$RUN_ERR" && break
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
   done
-  if ! grep -qE "^pondrun: .*Cannot load picture $copy/layout/[a-z_]+\.(gif|bmp): $reason" "$RUN_ERR"; then
+  if ! grep -qE "^pondrun: .*Cannot load picture $COPY/layout/[a-z_]+\.(gif|bmp): $reason" "$RUN_ERR"; then
     fail "$name: no message naming a layout file with \"$reason\"; stderr was:"
     cat "$RUN_ERR"
   fi
@@ -75,15 +73,6 @@ broken_case() {
   stop_game
   [ "$FAILURES" -eq "$failures_before" ] &&
     ok "$name: ended with status 1 and $(grep '^pondrun: ' "$RUN_ERR") (peak ${peak:-?} KiB)"
-}
-
-# traffic_moves: two screenshots of the road a little apart differ.
-traffic_moves() {
-  local a b
-  a=$(shot road1 0 264 601 120)
-  sleep 0.3
-  b=$(shot road2 0 264 601 120)
-  ! same_picture "$a" "$b"
 }
 
 case "$group" in
@@ -99,9 +88,9 @@ case "$group" in
   icon)
     echo "--- a valid 2048x2048 icon"
     convert -size 2048x2048 xc:black -fill white -draw "rectangle 512,512 1535,1535" \
-      -monochrome "BMP3:$copy/layout/icon.bmp"
-    ls -l "$copy/layout/icon.bmp"
-    start_game "$program"
+      -monochrome "BMP3:$COPY/layout/icon.bmp"
+    ls -l "$COPY/layout/icon.bmp"
+    start_game "$COPY_PROGRAM"
     if traffic_moves; then ok "the game plays"; else fail "the traffic does not move"; fi
     # _NET_WM_ICON holds the icon's width and height, then its pixels.
     size=$(xprop -id "$GAME_WIN" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | head -c 100 |
@@ -126,7 +115,7 @@ case "$group" in
     # object. Its type checks are left out of this one run (no effect on other builds).
     printf 'vptr:*\n' >"$WORK/no_pipe.supp"
     printf '#!/bin/bash\nfor fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done; UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}suppressions=%s" exec prlimit --nofile=4 "%s"\n' \
-      "$WORK/no_pipe.supp" "$program" >"$WORK/no_files.sh"
+      "$WORK/no_pipe.supp" "$COPY_PROGRAM" >"$WORK/no_files.sh"
     chmod +x "$WORK/no_files.sh"
     launch "$WORK/no_files.sh"
     if ! wait_exit 15; then
@@ -141,7 +130,7 @@ case "$group" in
     stop_game
 
     echo "--- 300 window resizes with 16 file descriptors"
-    printf '#!/bin/sh\nulimit -n 16 && exec "%s"\n' "$program" >"$WORK/few_files.sh"
+    printf '#!/bin/sh\nulimit -n 16 && exec "%s"\n' "$COPY_PROGRAM" >"$WORK/few_files.sh"
     chmod +x "$WORK/few_files.sh"
     start_game "$WORK/few_files.sh"
     before=$(ls "/proc/$GAME_PID/fd" | wc -l)
@@ -152,7 +141,11 @@ case "$group" in
       resizes+=(windowsize "$GAME_WIN" "$w" $((w * 433 / 601)) sleep 0.03)
     done
     xdo "${resizes[@]}"
-    sleep 0.5
+    # xdotool has ended, so the X server has done every resize (it syncs as it closes); the
+    # game has taken them all in once it has gone round its loop twice more: it reads every
+    # waiting event each time round, and draws at the new size.
+    mark=$(journal_mark)
+    journal_wait "$mark" present 2 >/dev/null || fail "the game drew nothing after the resizes"
     after=$(ls "/proc/$GAME_PID/fd" | wc -l)
     if [ "$after" -eq "$before" ]; then
       ok "$before files open before the resizes, as many after"
@@ -160,7 +153,8 @@ case "$group" in
       fail "$before files open before the resizes, $after after"
     fi
     xdo windowsize "$GAME_WIN" 1202 866
-    sleep 0.5
+    mark=$(journal_mark)
+    journal_wait "$mark" present 2 >/dev/null || fail "the game drew nothing after the last resize"
     find_game_window || fail "the game window is gone"
     if traffic_moves; then ok "the game plays"; else fail "the traffic does not move"; fi
     if grep -qiE 'font|too many open files' "$RUN_ERR"; then

@@ -13,6 +13,7 @@
 
 LIVE_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$LIVE_HERE/xvfb_lib.sh"
+. "$LIVE_HERE/journal_lib.sh"
 
 # Colours of the field and of the frog's pictures.
 GREEN=008000
@@ -117,31 +118,12 @@ launch() {
   GAME_WIN=
 }
 
-# journal_mark: the number of lines the game's journal ($JOURNAL, see src/platform/journal.h)
-# holds now; journal_wait counts from there.
-journal_mark() { wc -l <"$JOURNAL"; }
-
-# journal_wait MARK WHAT [COUNT] [SECONDS]: waits until COUNT lines (default 1) after line MARK
-# of the journal read "<ms> WHAT" exactly; prints the game's clock of the last of them. Fails
-# (status 1) when the game has not got that far in SECONDS (default 30): a guard against a
-# stuck program, not a measure of its speed.
-journal_wait() {
-  local mark=$1 what=$2 count=${3:-1} seconds=${4:-30} i at
-  for i in $(seq 1 $((seconds * 10))); do
-    at=$(tail -n +"$((mark + 1))" "$JOURNAL" |
-      awk -v what="$what" -v count="$count" '{ ms = $1; $1 = "" } substr($0, 2) == what && ++n == count { print ms; exit }')
-    [ -n "$at" ] && { echo "$at"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-# answer_prompt: presses Return on the open message box (the start prompt or an error box).
+# answer_prompt [SECONDS]: presses Return on the message box (the start prompt or an error box)
+# once one is open, until it goes.
 answer_prompt() {
   local box
   box=$(find_dialog "${1:-30}") || return 1
-  sleep 0.3  # the box reacts on release, once it is drawn
-  xdo key --window "$box" Return
+  press_return "$box"
 }
 
 # find_game_window: sets GAME_WIN to the shown game window, and K from its size. On a busy
@@ -202,6 +184,23 @@ shot() {
 # same_picture A B: the two pictures have the same pixels (files differ in their time stamps).
 same_picture() {
   [ "$(convert "$1" -depth 8 rgb:- | md5sum)" = "$(convert "$2" -depth 8 rgb:- | md5sum)" ]
+}
+
+# traffic_moves [SECONDS]: the game plays and its traffic moves: a screenshot of each road lane,
+# then, once the game has presented its whole window over 300 ms of its own clock (no pause or
+# prompt holds it), another; at least two of the three lanes changed. (A frog spinning in a
+# pause changes one lane at most.) Fails when the game has not played that long in SECONDS
+# (default 10).
+traffic_moves() {
+  local lane changed=0 mark
+  mark=$(journal_mark)
+  for lane in 0 1 2; do shot "lane$lane-a" 0 $((264 + 40 * lane)) 601 40 >/dev/null; done
+  journal_span "$mark" present 300 "${1:-10}" >/dev/null || return 1
+  for lane in 0 1 2; do
+    shot "lane$lane-b" 0 $((264 + 40 * lane)) 601 40 >/dev/null
+    same_picture "$WORK/lane$lane-a.png" "$WORK/lane$lane-b.png" || changed=$((changed + 1))
+  done
+  [ "$changed" -ge 2 ]
 }
 
 # count SHOT X Y W H HEX: how many window pixels of a field rectangle have the colour #HEX.
@@ -322,32 +321,67 @@ snake_clear() {
   }'
 }
 
+# learn_poses: the references pose_of compares with, made once (before a test needs its
+# screenshots in quick succession).
+learn_poses() {
+  [ -s "$WORK/poses" ] && return
+  local pose dir
+  dir=$(dirname "$PROGRAM")
+  for pose in U1 R1 D1 L1; do
+    echo "$pose $(convert -size 40x40 "xc:#$TEAL" "$dir/frog$pose.gif" -composite \
+      -scale $((100 * K))% -depth 8 rgb:- | md5sum | cut -c1-32)"
+  done >"$WORK/poses"
+  echo "- $(convert -size 40x40 "xc:#$TEAL" -scale $((100 * K))% -depth 8 rgb:- |
+    md5sum | cut -c1-32)" >>"$WORK/poses"
+}
+
 # pose_of SHOT: which resting pose the frog shows in a screenshot of a 40 x 40 square of open
 # water: U1, R1, D1 or L1 (facing up, right, down, left), "-" for water alone, "?" for anything
 # else. The references are the program's own pose pictures laid over water.
 pose_of() {
-  if [ ! -s "$WORK/poses" ]; then
-    local pose dir
-    dir=$(dirname "$PROGRAM")
-    for pose in U1 R1 D1 L1; do
-      echo "$pose $(convert -size 40x40 "xc:#$TEAL" "$dir/frog$pose.gif" -composite \
-        -scale $((100 * K))% -depth 8 rgb:- | md5sum | cut -c1-32)"
-    done >"$WORK/poses"
-    echo "- $(convert -size 40x40 "xc:#$TEAL" -scale $((100 * K))% -depth 8 rgb:- |
-      md5sum | cut -c1-32)" >>"$WORK/poses"
-  fi
+  learn_poses
   local print
   print=$(convert "$1" -depth 8 rgb:- | md5sum | cut -c1-32)
   awk -v want="$print" '$2 == want { found = $1 } END { print found == "" ? "?" : found }' "$WORK/poses"
 }
 
-# freeze / thaw: stop the program so that keys sent meanwhile all wait, and let it go on. The
-# round trip before thawing makes sure the X server has delivered every key.
-freeze() { kill -STOP "$GAME_PID"; }
+# freeze / thaw: stop the program so that keys sent meanwhile all wait, and let it go on once
+# they have reached it: a round trip makes the X server hand over every key sent before it,
+# and the program's connection then holds more unread than when it stopped. Without keys sent
+# meanwhile, thaw lets it go on at once.
+freeze() {
+  kill -STOP "$GAME_PID"
+  FROZEN_UNREAD=$(unread_bytes)
+  KEYS_SENT=0
+}
 thaw() {
-  xdotool getwindowname "$GAME_WIN" >/dev/null
-  sleep 0.1
+  local end
+  if [ "${KEYS_SENT:-0}" -eq 1 ]; then
+    xdotool getwindowname "$GAME_WIN" >/dev/null
+    end=$((SECONDS + 10))
+    while [ "$(unread_bytes)" -le "$FROZEN_UNREAD" ] && [ "$SECONDS" -lt "$end" ]; do
+      sleep 0.02
+    done
+  fi
   kill -CONT "$GAME_PID"
+}
+
+# input_read [SECONDS]: waits until the game has read every event the X server had for it when
+# called: a round trip makes the server hand over every key sent before it, and the game's
+# connections then hold nothing unread. Fails after SECONDS (default 30).
+input_read() {
+  local end
+  xdotool getwindowname "$GAME_WIN" >/dev/null
+  end=$((SECONDS + ${1:-30}))
+  while [ "$(unread_bytes)" -ne 0 ]; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.05
+  done
+}
+
+# unread_bytes: bytes waiting unread in the game's local sockets (its X connection among them).
+unread_bytes() {
+  ss -xpn 2>/dev/null | awk -v pid="pid=$GAME_PID," 'index($0, pid) { n += $3 } END { print n + 0 }'
 }
 
 # keys KEYS...: sends keys to the game window at once. PONDRUN_LIVE_TYPED=1 types them on the
@@ -355,6 +389,7 @@ thaw() {
 # under Wine, keys sent to a window while the program is stopped reach it over more than one
 # look at its queue, so a burst is no longer handled as one chain.
 keys() {
+  KEYS_SENT=1
   if [ "${PONDRUN_LIVE_TYPED:-0}" = 1 ]; then
     xdo windowfocus --sync "$GAME_WIN"
     xdo key --delay 0 "$@"
@@ -534,4 +569,13 @@ copy_program() {
   # The Windows program's fonts lie beside it.
   find "$from" -maxdepth 1 -name '*.ttf' -exec cp {} "$1"/ \;
   echo "$1/$(basename "$PROGRAM")"
+}
+
+# own_copy: a copy of the program under test, with its files, in $WORK/copy, for a script that
+# breaks its files: sets COPY to that folder, COPY_PROGRAM to the copied program and ORIGINALS
+# to the folder of the program under test, whose files stay whole.
+own_copy() {
+  COPY=$WORK/copy
+  COPY_PROGRAM=$(copy_program "$COPY")
+  ORIGINALS=$(dirname "$PROGRAM")
 }

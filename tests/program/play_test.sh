@@ -31,9 +31,9 @@ check_new_game() {
   done
 }
 
-# A hop to the left moves the frog one column and changes the score.
+# A hop to the left moves the frog one column and changes the score; a hop right brings it back.
 hop_left() {
-  local before s i
+  local before s i mark
   before=$(score_glyphs "$(shot score-before 0 0 601 33)")
   keys Left
   for i in $(seq 1 30); do
@@ -43,11 +43,16 @@ hop_left() {
   done
   expect_lime "$s" $((START_X - 40)) "$START_Y" "$POSE_LIME" "a hop left moves the frog one column"
   expect_lime "$s" "$START_X" "$START_Y" 0 "the start square is empty after the hop"
-  sleep 0.2
-  [ "$(score_glyphs "$(shot score-after 0 0 601 33)")" != "$before" ] &&
+  # The score panel shows it at its next tick.
+  for i in $(seq 1 30); do
+    [ "$(score_glyphs "$(shot score-after 0 0 601 33)")" != "$before" ] && break
+    sleep 0.1
+  done
+  [ "$(score_glyphs "$WORK/score-after.png")" != "$before" ] &&
     ok "the score label changed" || fail "the score label did not change after a hop"
+  mark=$(journal_mark)
   keys Right
-  sleep 0.3
+  journal_wait "$mark" hop >/dev/null || fail "the hop back to the start square was not taken"
 }
 
 # Four hops up in one burst (no collision check on the way) reach the middle strip, once the
@@ -84,52 +89,67 @@ hop_to_middle_strip() {
   [ "$got" = 400 ] && ok "the score label reads 400" || fail "the score label reads '$got', wanted 400"
 }
 
+# sprites_drawn MARK: how many sprites the game has drawn on their own (the death spin's poses)
+# since line MARK of its journal.
+sprites_drawn() { journal_after "$1" | grep -c ' present sprite$'; }
+
+# spin_went_on MARK K: prints "yes" once more than K sprites are drawn since line MARK, or the
+# next frog has come.
+spin_went_on() {
+  journal_after "$1" | awk -v k="$2" '$2 == "frog" || ($2 == "present" && $3 == "sprite" && ++n > k) { print "yes"; exit }'
+}
+
 # Hops into the lower river lane where no log is: the frog spins on the spot, then the next frog
 # stands on the start square and one life icon fewer shows. LIVES_AFTER: the icons that should
 # show afterwards, as lives_shown prints them.
 drown() {
-  local s i x spins seen start_lime
+  local s i x seen="" pose mark death_at frog_at spins
+  learn_poses
+  mark=$(journal_mark)
   hop_into_water || { fail "no free water in the lower river lane in 50 looks"; return; }
   x=$DEATH_X
-  # The spin lasts 2 s: fifteen poses of 100 ms, the last held 500 ms more.
-  local t0=$SECONDS ms0 every
-  ms0=$(date +%s%3N)
-  for i in $(seq 1 40); do
-    shot "spin$i" "$x" "$LOWER_RIVER_Y" 40 40 >/dev/null
-    [ $((SECONDS - t0)) -ge 3 ] && break
+  death_at=$(journal_wait "$mark" death) || { fail "the journal names no death after the hop into the water"; return; }
+  # The spin on screen: the death spot in screenshots of the stopped program until the next
+  # frog comes; the logs wait through the spin. With k sprites drawn by then (the journal), the
+  # k-th pose of the spin shows (the frog turns clockwise from facing up, three times), or the
+  # next one when the program was stopped between drawing it and writing it down; k = 0 is the
+  # frog that landed there, facing up.
+  local turn=(U1 R1 D1 L1 U1) drawn want next checked=0 bad=0
+  for i in $(seq 1 100); do
+    freeze
+    drawn=$(sprites_drawn "$mark")
+    if journal_find "$mark" frog 1 | grep -q .; then
+      thaw
+      break
+    fi
+    pose=$(pose_of "$(shot "spin$i" "$x" "$LOWER_RIVER_Y" 40 40)")
+    thaw
+    # The next look once the game has drawn its next pose (or the next frog has come).
+    journal_poll 10 spin_went_on "$mark" "$drawn" >/dev/null
+    seen="$seen $pose@$drawn"
+    checked=$((checked + 1))
+    want=U1
+    [ "$drawn" -gt 0 ] && want=${turn[$(((drawn - 1) % 5))]}
+    next=${turn[$((drawn % 5))]}
+    [ "$pose" = "$want" ] || [ "$pose" = "$next" ] || bad=$((bad + 1))
   done
-  spins=$i
-  every=$((($(date +%s%3N) - ms0) / spins))
-  seen=$(for i in $(seq 1 "$spins"); do printf "%s " "$(pose_of "$WORK/spin$i.png")"; done)
-  echo "poses at the death spot, one screenshot every $every ms: $seen"
-  # The poses change every 100 ms: screenshots more than 120 ms apart may step three poses at
-  # once, which looks like one back (under Wine a screenshot takes that long).
-  if [ "$every" -gt 120 ]; then
-    echo "the direction of the spin is not checked: screenshots $every ms apart"
-  else
-    echo "$seen" | awk '{
-        order["U1"] = 0; order["R1"] = 1; order["D1"] = 2; order["L1"] = 3
-        for (i = 1; i <= NF; i++) {
-          if ($i == "?") bad = 1
-          if ($i in order) {
-            distinct[$i] = 1
-            if (last != "" && (order[$i] - order[last] + 4) % 4 == 3) back = 1
-            last = $i
-          }
-        }
-        n = 0; for (p in distinct) n++
-        exit !(n >= 3 && !bad && !back)
-      }' && ok "the frog spins clockwise where it drowned" ||
-      fail "no clockwise spin at the death spot (x $x): $seen"
-  fi
+  echo "poses at the death spot during the spin (pose@sprites drawn):$seen"
+  [ "$checked" -gt 0 ] && [ "$bad" -eq 0 ] &&
+    ok "the frog spins clockwise where it drowned, as the game drew it ($checked screenshots)" ||
+    fail "the spin at the death spot (x $x) does not follow the game's: $bad of $checked screenshots differ"
+  # The spin as the game did it: fifteen poses, then the next frog after 2 s of its clock.
+  frog_at=$(journal_wait "$mark" frog) || fail "the journal names no next frog after the death"
+  spins=$(journal_after "$mark" | awk '$2 == "frog" { exit } $2 == "present" && $3 == "sprite" { n++ } END { print n + 0 }')
+  [ "$spins" -eq 15 ] && [ -n "$frog_at" ] && [ "$frog_at" -ge $((death_at + 2000)) ] &&
+    ok "the journal: fifteen poses drawn, the next frog 2 s after the death on the game's clock" ||
+    fail "the journal: $spins poses drawn, the death at $death_at ms, the next frog at ${frog_at:-?} ms"
+  # The next frog, and the score panel's next tick, which shows one life icon fewer.
   for i in $(seq 1 50); do
     s=$(shot after-death)
-    start_lime=$(lime_at "$s" "$START_X" "$START_Y")
-    [ "$start_lime" -eq "$POSE_LIME" ] && break
+    [ "$(lime_at "$s" "$START_X" "$START_Y")" -eq "$POSE_LIME" ] &&
+      [ "$(lives_shown "$s")" = "$LIVES_AFTER" ] && break
     sleep 0.2
   done
-  sleep 0.3  # the score panel's next tick
-  s=$(shot after-death)
   expect_lime "$s" "$START_X" "$START_Y" "$POSE_LIME" "the next frog stands on the start square, facing up"
   expect_lime "$s" "$x" "$LOWER_RIVER_Y" 0 "the dead frog is gone from the water"
   [ "$(lives_shown "$s")" = "$LIVES_AFTER" ] && ok "one life icon fewer shows" ||
@@ -254,22 +274,25 @@ case "$case_name" in
   game-over)
     start_game
     for life in 1 2 3 4; do
+      mark=$(journal_mark)
       hop_into_water || fail "frog $life: no way into the water found"
-      sleep 3  # the death spin, and the next frog
+      journal_wait "$mark" death >/dev/null || fail "frog $life: the journal names no death"
+      # The spin, and the next frog; after the last one the game-over pause, then the prompt.
+      if [ "$life" -lt 4 ]; then
+        journal_wait "$mark" frog >/dev/null || fail "frog $life: no next frog came"
+      else
+        journal_wait "$mark" prompt >/dev/null || fail "the game did not open its prompt after the last frog"
+      fi
     done
     if ! box=$(find_dialog 15); then
       fail "no prompt after the last frog was lost"
     else
       ok "the prompt opened after the last frog was lost"
-      sleep 0.3  # the box reacts on release, once it is drawn
-      xdo key Return  # typed on the keyboard, not sent to a window
-      gone=0
-      for i in $(seq 1 50); do
-        xwininfo -id "$box" 2>/dev/null | grep -q 'IsViewable' || { gone=1; break; }
-        sleep 0.1
-      done
-      [ "$gone" -eq 1 ] && ok "Return typed on the keyboard answered the prompt" ||
+      mark=$(journal_mark)
+      # Typed on the keyboard, not sent to a window.
+      press_return "$box" typed && ok "Return typed on the keyboard answered the prompt" ||
         fail "the prompt did not hear Return typed on the keyboard"
+      journal_wait "$mark" frog >/dev/null || fail "the journal names no new frog after the prompt"
       for i in $(seq 1 50); do
         [ "$(lives_shown "$(shot new-game 0 0 601 433)")" = 11100 ] && break
         sleep 0.2

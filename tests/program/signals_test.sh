@@ -12,8 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/live_lib.sh"
 live_init "$1"
 
-copy=$WORK/copy
-program=$(copy_program "$copy")
+own_copy
 
 # closed_within SECONDS FILE: waits for FILE to appear.
 closed_within() {
@@ -26,7 +25,7 @@ closed_within() {
 }
 
 echo "--- killed while its fatal message box is open"
-rm "$copy/layout/log_long.gif"  # a stored picture: the box opens at start-up
+rm "$COPY/layout/log_long.gif"  # a stored picture: the box opens at start-up
 for signal in TERM INT HUP; do
   RUNS=$((RUNS + 1))
   RUN_ERR=$WORK/run$RUNS.err
@@ -35,7 +34,7 @@ for signal in TERM INT HUP; do
   # The reader ends when the last writer (the program, or a process it left behind) is gone.
   (cat "$WORK/out.fifo" >/dev/null && touch "$WORK/closed") &
   reader=$!
-  (cd "$WORK" && exec "$program") >"$WORK/out.fifo" 2>"$RUN_ERR" &
+  (cd "$WORK" && exec "$COPY_PROGRAM") >"$WORK/out.fifo" 2>"$RUN_ERR" &
   GAME_PID=$!
   if ! find_dialog 30 >/dev/null; then
     fail "$signal: no fatal message box"
@@ -47,7 +46,7 @@ for signal in TERM INT HUP; do
     fail "$signal: the program did not end"
   elif ! closed_within 5 "$WORK/closed"; then
     fail "$signal: the program's output is still held open (its box's process is left behind)"
-    ps -ef | grep -F "$program" | grep -v grep
+    ps -ef | grep -F "$COPY_PROGRAM" | grep -v grep
   elif find_dialog 1 >/dev/null; then
     fail "$signal: the message box is still shown"
   else
@@ -56,11 +55,11 @@ for signal in TERM INT HUP; do
   kill "$reader" 2>/dev/null
   wait "$reader" 2>/dev/null
 done
-cp "$(dirname "$PROGRAM")/layout/log_long.gif" "$copy/layout/"
+cp "$ORIGINALS/layout/log_long.gif" "$COPY/layout/"
 
 echo "--- the start prompt ends on a signal"
 for signal in TERM INT; do
-  launch "$program"
+  launch "$COPY_PROGRAM"
   if ! find_dialog 30 >/dev/null; then
     fail "$signal: no start prompt"
     cat "$RUN_ERR"
@@ -80,7 +79,7 @@ done
 
 echo "--- a running game ends on a signal"
 for signal in TERM INT HUP; do
-  start_game "$program"
+  start_game "$COPY_PROGRAM"
   kill "-$signal" "$GAME_PID"
   if ! wait_exit 5; then
     fail "$signal: the running game did not end"
@@ -93,20 +92,20 @@ for signal in TERM INT HUP; do
 done
 
 echo "--- a named pipe in place of the window's icon"
-rm "$copy/layout/icon.bmp"
-mkfifo "$copy/layout/icon.bmp"
-start_game "$program"
-if grep -qF "$copy/layout/icon.bmp: a named pipe, not a file" "$RUN_ERR"; then
+rm "$COPY/layout/icon.bmp"
+mkfifo "$COPY/layout/icon.bmp"
+start_game "$COPY_PROGRAM"
+if grep -qF "$COPY/layout/icon.bmp: a named pipe, not a file" "$RUN_ERR"; then
   ok "the game started without its icon and said why: $(cat "$RUN_ERR")"
 else
   fail "no line on stderr about the icon; stderr was:"
   cat "$RUN_ERR"
 fi
 quit_with_esc
-rm "$copy/layout/icon.bmp"
+rm "$COPY/layout/icon.bmp"
 
 echo "--- a video driver that shows nothing"
-launch "$program" SDL_VIDEODRIVER=dummy
+launch "$COPY_PROGRAM" SDL_VIDEODRIVER=dummy
 if ! wait_exit 15; then
   fail "dummy driver: the program did not end"
 elif [ "$EXIT_STATUS" -ne 1 ]; then

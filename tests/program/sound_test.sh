@@ -11,30 +11,48 @@ live_init "$1"
 heard=$WORK/heard.raw
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$heard"
 
-# Three acts, each followed by more than 0.1 s of silence.
-# 1. One hop on its own: the whole hop sound, the pattern the other acts are compared with.
-keys Left
-sleep 0.6
-# 2. Two hops in one burst: the second starts before the first has played out.
-freeze
-keys Right Left
-thaw
-sleep 0.6
-# 3. Two hops 75 ms apart, three times: the first is heard until the second starts, then only the
-# second. (Sound is mixed in blocks of 1024 frames, 23 ms; a machine stalled for about 50 ms
-# may land both hops in one block, or the second after the first has ended: such a try shows
-# no cut, and only a try that does counts.)
-for _ in 1 2 3; do
-  keys Right
-  sleep 0.075
-  keys Left
-  sleep 0.6
-done
-quit_with_esc
-
 # The hop sound's length as its wave file gives it (bytes of samples / bytes per second).
 wave=$(dirname "$PROGRAM")/Hop.wav
 hop_ms=$(od -An -tu4 -j28 -N4 "$wave" | awk -v size="$(od -An -tu4 -j40 -N4 "$wave")" '{ printf "%d", size * 1000 / $1 }')
+
+# act HOPS COMMAND...: runs the command (which sends keys) and waits until the game has played
+# HOPS hop sounds for it, then until its clock has run past the last one's end and 300 ms of
+# silence more, so that each act stands apart in what was heard. Sets ACT_SOUNDS to the game's
+# clock of each hop sound.
+act() {
+  local hops=$1 mark
+  shift
+  mark=$(journal_mark)
+  "$@"
+  ACT_SOUNDS=
+  journal_wait "$mark" "sound Hop.wav" "$hops" >/dev/null ||
+    { fail "the game played fewer than $hops hop sounds for: $*"; return; }
+  journal_quiet "$mark" "sound Hop.wav" $((hop_ms + 300)) >/dev/null ||
+    fail "the game's clock did not run on after: $*"
+  ACT_SOUNDS=$(journal_after "$mark" | awk '$2 == "sound" && $3 == "Hop.wav" { printf "%s%d", n++ ? " " : "", $1 }')
+}
+
+# burst KEYS...: the keys wait while the program is stopped, then come as one chain.
+burst() {
+  freeze
+  keys "$@"
+  thaw
+}
+
+# Three acts, each followed by more than 0.1 s of silence.
+# 1. One hop on its own: the whole hop sound, the pattern the other acts are compared with.
+act 1 keys Left
+# 2. Two hops in one burst: the second starts before the first has played out.
+act 2 burst Right Left
+# 3. Two hops 75 ms apart (xdotool spaces the keys), three times: the first is heard until the
+# second starts, then only the second. (Sound is mixed in blocks of 1024 frames, 23 ms; a
+# machine stalled for about 50 ms may land both hops in one block, or the second after the
+# first has ended: such a try shows no cut, and only a try that does counts.)
+for _ in 1 2 3; do
+  act 2 xdo key --window "$GAME_WIN" --delay 75 Right Left
+  echo "two hops 75 ms apart: their sounds started at $ACT_SOUNDS ms of the game's clock"
+done
+quit_with_esc
 
 # The left channel as one number per line (the wave files are mono, so both channels agree).
 od -An -v -td2 -w4 "$heard" >"$WORK/frames.txt"

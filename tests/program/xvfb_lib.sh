@@ -7,6 +7,7 @@
 #   box, which neither takes the focus nor has a name xdotool can search for). Under Wine a
 #   window of SDL's is never typed DIALOG: there PONDRUN_DIALOG_NAME gives the box's title,
 #   and a shown window of that name counts too.
+# press_return BOX: presses Return on a message box until it goes.
 
 stop_xvfb() {
   if [ -n "${XVFB_PID:-}" ]; then
@@ -63,6 +64,31 @@ find_dialog() {
     sleep 0.1
   done
   return 1
+}
+
+# box_shown ID: the window ID is still shown.
+box_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# press_return BOX [typed]: presses Return on the message box BOX until it goes: a box hears a
+# key only once it is drawn, which nothing outside it shows. "typed" types Return on the
+# keyboard, into the window that has the focus, instead of sending it to the box. Fails when
+# the box is still shown after SECONDS (default 30).
+press_return() {
+  local box=$1 how=${2:-} end=$((SECONDS + ${3:-30})) i
+  while box_shown "$box"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    if [ "$how" = typed ]; then
+      xdotool key Return 2>/dev/null
+    else
+      xdotool key --window "$box" Return 2>/dev/null
+    fi
+    # A box that heard it closes in a moment; one not yet drawn is pressed again.
+    for i in $(seq 1 10); do
+      box_shown "$box" || return 0
+      sleep 0.1
+    done
+  done
+  return 0
 }
 
 # game_window [SECONDS]: prints the id of the shown game window once it is mapped.
