@@ -8,8 +8,12 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
+. "$here/journal_lib.sh"
 program=$(readlink -f "$1")
 work=$(mktemp -d /tmp/pondrun-endings.XXXXXX)
+# The game's journal (journal_lib.sh) tells when it plays: emptied before each start that
+# names it. (Not named where the game is short of files or memory: it would take one.)
+JOURNAL=$work/journal
 failures=0
 game= weston_pid=
 cleanup() {
@@ -30,12 +34,16 @@ first_line() { grep -m 1 '^pondrun:' "$work/err"; }
 # no_abort: stderr holds no trace of an uncaught exception or a crash.
 no_abort() { ! grep -q -e 'terminate called' -e 'system_error' -e 'AddressSanitizer' "$work/err"; }
 
-# answer_prompt: presses Return in the start prompt.
+# answer_prompt: presses Return in the start prompt until it goes.
 answer_prompt() {
   local box
   box=$(find_dialog 30) || return 1
-  xdotool key --window "$box" Return
+  press_return "$box"
 }
+
+# playing: waits until the game has drawn its window after the start prompt, for a minute at
+# most (the prompt opens before the window is first shown).
+playing() { journal_wait_then 0 prompt present 60 >/dev/null; }
 
 # finish SECONDS: waits for the game to end, pressing OK in any message box it shows; sets
 # status (124 when it did not end).
@@ -62,10 +70,11 @@ trap cleanup EXIT  # after start_xvfb, which sets a trap of its own
 echo "--- SIGTERM and SIGINT while the X server is stopped"
 for signal in TERM INT; do
   # A job in the background of a script ignores SIGINT unless told otherwise.
-  (cd "$work" && exec env --default-signal=INT "$program") >/dev/null 2>"$work/err" &
+  : >"$JOURNAL"
+  (cd "$work" && exec env --default-signal=INT PONDRUN_JOURNAL="$JOURNAL" "$program") >/dev/null 2>"$work/err" &
   game=$!
   answer_prompt || fail "$signal: no start prompt"
-  sleep 2
+  playing || fail "$signal: the game did not start playing"
   kill -STOP "$XVFB_PID"
   kill "-$signal" "$game"
   ends_within "$game" 150 || fail "$signal: the game still runs 15 s after the signal"
@@ -124,10 +133,11 @@ else
 fi
 
 echo "--- an X server that goes away"
-(cd "$work" && exec "$program") >/dev/null 2>"$work/err" &
+: >"$JOURNAL"
+(cd "$work" && exec env PONDRUN_JOURNAL="$JOURNAL" "$program") >/dev/null 2>"$work/err" &
 game=$!
 answer_prompt || fail "gone: no start prompt"
-sleep 2
+playing || fail "gone: the game did not start playing"
 display=$DISPLAY
 kill -9 "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null
@@ -212,10 +222,13 @@ else
     --width=1024 --height=800 --idle-time=0 >"$work/weston.log" 2>&1 &
   weston_pid=$!
   for _ in $(seq 1 100); do [ -S "$runtime/pondrun-end" ] && break; sleep 0.1; done
+  : >"$JOURNAL"
   (cd "$work" && exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=pondrun-end \
-    "$program") >/dev/null 2>"$work/err" &
+    PONDRUN_JOURNAL="$JOURNAL" "$program") >/dev/null 2>"$work/err" &
   game=$!
-  sleep 5
+  # On the compositor once it asks its start prompt (which shows there, or, failing to, is
+  # taken as answered).
+  journal_wait 0 prompt 1 60 >/dev/null || fail "compositor gone: the game never asked its prompt"
   kill "$weston_pid"
   wait "$weston_pid" 2>/dev/null
   weston_pid=

@@ -7,6 +7,7 @@ set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
+. "$here/journal_lib.sh"
 start_xvfb 1280x1024x24
 work=$XVFB_DIR  # removed with the server
 
@@ -18,7 +19,10 @@ fail() {
 
 # Run from another folder: the program finds its files next to itself.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/heard.raw"
-(cd "$work" && exec "$program") >"$work/out.log" 2>&1 &
+# The game's journal tells when it has drawn its window (journal_lib.sh).
+JOURNAL=$work/journal
+: >"$JOURNAL"
+(cd "$work" && exec env PONDRUN_JOURNAL="$JOURNAL" "$program") >"$work/out.log" 2>&1 &
 pid=$!
 game_over() {
   kill "$pid" 2>/dev/null
@@ -32,15 +36,16 @@ dialog=$(find_dialog 20) || {
   echo "FAIL: no start prompt appeared"
   exit 1
 }
-sleep 0.3
-xdotool key --window "$dialog" Return
+press_return "$dialog" || fail "the start prompt did not go on Return"
 
 game=$(game_window 10) || {
   cat "$work/out.log"
   echo "FAIL: the game window was not shown"
   exit 1
 }
-sleep 1  # the splash goes when the prompt closes; let a few frames pass
+# The splash goes when the prompt closes; the window is first drawn after it (the start prompt
+# opens before the window is shown).
+journal_wait_then 0 prompt present >/dev/null || fail "the game drew nothing after its prompt"
 xprop -id "$game" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
 
 import -window "$game" "$work/start.png"

@@ -94,7 +94,12 @@ else
       >"$work/out" 2>"$work/err" &
     game=$!
     set +m
-    sleep 1
+    # The signal comes while the game waits on the display: once its connection stands (the
+    # kernel completes it; nothing ever answers on it).
+    for _ in $(seq 1 300); do
+      ss -tnp state established "( dport = :$((6000 + n)) )" 2>/dev/null | grep -q "pid=$game," && break
+      sleep 0.1
+    done
     kill "-$signal" "$game"
     if ends_within "$game" 20; then
       wait "$game"
