@@ -1,25 +1,16 @@
 // The composer: what covers what, and how captions are broken and fitted.
 #include <gtest/gtest.h>
 
+#include "field_parts.h"
 #include "platform/composer.h"
 #include "platform/headless/headless.h"
 
 namespace pondrun {
 namespace {
 
-constexpr int kW = Composer::kWidth;
-
-Element label(float left, float top, float width, float height, const std::string& caption) {
-  Element e;
-  e.kind = ElementKind::Label;
-  e.name = "lbl";
-  e.left = left, e.top = top, e.width = width, e.height = height;
-  e.back = {0, 0, 128};
-  e.fore = {255, 255, 0};
-  e.font = {"Arial", 18, true};  // 24 px: 14.4 px a character in the fixed metrics
-  e.caption = caption;
-  return e;
-}
+using testing::kW;
+using testing::label;
+using testing::sprite;
 
 TEST(Composer, ASpriteInFrontOfALabelHidesItsTextWhereItsPixelsShow) {
   Composer c;
@@ -27,10 +18,7 @@ TEST(Composer, ASpriteInFrontOfALabelHidesItsTextWhereItsPixelsShow) {
   const int id = c.add_picture({4, 1, {0xffff0000, 0, 0xffff0000, 0}});
   Playfield field;
   field.elements.push_back(label(0, 0, 1500, 450, "8"));
-  Element sprite;
-  sprite.left = 150, sprite.top = 150;
-  sprite.picture = {id, 4, 1};
-  field.elements.push_back(sprite);
+  field.elements.push_back(sprite(id, 150, 150, 4, 1));
   c.compose(field, HeadlessBackend::fixed_metrics());
   const auto at = [](int x, int y) { return static_cast<size_t>(y) * kW + static_cast<size_t>(x); };
   EXPECT_EQ(c.owner()[at(0, 0)], 1);

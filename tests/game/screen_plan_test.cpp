@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "field_parts.h"
 #include "platform/composer.h"
 #include "platform/headless/headless.h"
 #include "platform/screen_plan.h"
@@ -12,25 +13,9 @@
 namespace pondrun {
 namespace {
 
-constexpr int kW = Composer::kWidth;
-
-Element label(float left, float top, float width, float height, const std::string& caption) {
-  Element e;
-  e.kind = ElementKind::Label;
-  e.left = left, e.top = top, e.width = width, e.height = height;
-  e.back = {0, 0, 128};
-  e.fore = {255, 255, 0};
-  e.font = {"Arial", 18, true};
-  e.caption = caption;
-  return e;
-}
-
-Element sprite(int picture, float left, float top) {
-  Element e;
-  e.left = left, e.top = top;
-  e.picture = {picture, 4, 4};
-  return e;
-}
+using testing::kW;
+using testing::label;
+using testing::sprite;
 
 struct Room {
   int w, h;
@@ -74,7 +59,7 @@ class ScreenPlanTest : public ::testing::Test {
 
 TEST_F(ScreenPlanTest, AMovedSpriteIsCopiedAgainWhereItStoodAndWhereItStandsOnly) {
   for (const Room& room : kRooms) {
-    SCOPED_TRACE(testing::Message() << room.w << "x" << room.h);
+    SCOPED_TRACE(::testing::Message() << room.w << "x" << room.h);
     field.elements[2] = sprite(picture, 6000, 4500);
     planner.redraw_all();
     const ScreenPlan& first = Plan(room);
@@ -106,7 +91,7 @@ TEST_F(ScreenPlanTest, AMovedSpriteIsCopiedAgainWhereItStoodAndWhereItStandsOnly
 
 TEST_F(ScreenPlanTest, TextShowsExactlyWhereItsLabelShowsAndNeverTwice) {
   for (const Room& room : kRooms) {
-    SCOPED_TRACE(testing::Message() << room.w << "x" << room.h);
+    SCOPED_TRACE(::testing::Message() << room.w << "x" << room.h);
     planner.redraw_all();
     const ScreenPlan& plan = Plan(room);
     const Placement& p = plan.placement;
