@@ -27,7 +27,7 @@ void Timer::Interval(int32_t ms) {
 }
 
 EventLoop::EventLoop(Backend& backend, Playfield& field, std::string title)
-    : backend_(backend), field_(field), title_(std::move(title)) {}
+    : backend_(backend), field_(field), journal_(backend.journal_writer()), title_(std::move(title)) {}
 
 Timer& EventLoop::add_timer(const std::string& name, int32_t interval_ms,
                             std::function<void()> tick) {

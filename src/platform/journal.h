@@ -8,6 +8,10 @@
 
 namespace pondrun {
 
+// Where a platform keeps the journal other than in a file: called with each line, without its
+// newline, on the game's thread. (The browser hands the lines to its page.)
+using JournalWriter = void (*)(const char* line);
+
 // Lines of the form "<ms> <what>", ms on the game's clock (Backend::now_ms), each flushed as
 // written so a reader sees it at once:
 //   <ms> key <vk code>      a key handed to the game (after the spacing rule)
@@ -21,22 +25,25 @@ namespace pondrun {
 //   <ms> prompt             the start prompt is open, the window behind it drawn as it stays
 //                           until the prompt is answered (written at its answer when it was
 //                           answered as it opened)
-// Written only when PONDRUN_JOURNAL names a file (or a descriptor, as /dev/fd/N); otherwise
-// every call does nothing. Not thread-safe: the game's thread writes it.
+// Written only when PONDRUN_JOURNAL names a file (or a descriptor, as /dev/fd/N), or to the
+// writer a platform gives; otherwise every call does nothing. Not thread-safe: the game's
+// thread writes it.
 class Journal {
  public:
-  // Opens the file PONDRUN_JOURNAL names, if any; one that cannot be opened keeps it off.
-  Journal();
+  // Opens the file PONDRUN_JOURNAL names, if any; one that cannot be opened keeps it off. With
+  // a writer, the lines go to it instead and the variable is not read.
+  explicit Journal(JournalWriter writer = nullptr);
   ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
-  bool on() const { return file_ != nullptr; }
+  bool on() const { return file_ != nullptr || writer_ != nullptr; }
   // Writes "<ms> <what>\n", or "<ms> <what> <detail>\n" with a detail, and flushes it.
   void write(uint64_t ms, std::string_view what, std::string_view detail = {});
 
  private:
   std::FILE* file_ = nullptr;
+  JournalWriter writer_ = nullptr;
 };
 
 }  // namespace pondrun

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/journal.h"
+
 namespace pondrun {
 
 // Between a folder and a file in the paths the game makes: Windows' own separator there, so
@@ -135,6 +137,12 @@ class Backend {
   // The directory that holds the program's files, without a trailing separator: the program's
   // own, or the game's folder under share/ where an install keeps them apart.
   virtual std::string program_dir() = 0;
+
+  // --- the game's journal ---------------------------------------------------------------
+  // Where the journal's lines go (journal.h) when this platform keeps them other than in the
+  // file PONDRUN_JOURNAL names; nullptr (the default) for that file. Asked once, by the event
+  // loop as it is made.
+  virtual JournalWriter journal_writer() { return nullptr; }
 };
 
 }  // namespace pondrun

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/event_loop.h"
+#include "platform/journal.h"
 
 namespace pondrun::testing {
 namespace {
@@ -117,6 +119,38 @@ TEST_F(JournalTest, ADeathAndABayAreWrittenWithTheirPausesOnTheGamesClock) {
   const auto bay = std::find(whats.begin(), whats.end(), "bay 1");
   EXPECT_LT(bay, std::find(whats.begin(), whats.end(), "frog"));
   EXPECT_EQ(lines.back().ms, lines[static_cast<size_t>(bay - whats.begin())].ms + 1500);
+}
+
+// A platform's own writer takes the lines in place of a file, formatted alike, and the
+// variable is not read then; the event loop asks its backend for one.
+std::vector<std::string>* written = nullptr;
+void Collect(const char* line) { written->push_back(line); }
+
+class WriterBackend : public HeadlessBackend {
+ public:
+  using HeadlessBackend::HeadlessBackend;
+  JournalWriter journal_writer() override { return &Collect; }
+};
+
+TEST_F(JournalTest, APlatformsWriterTakesTheLinesInPlaceOfTheFile) {
+  std::vector<std::string> lines;
+  written = &lines;
+  setenv("PONDRUN_JOURNAL", file_.c_str(), 1);
+  {
+    Journal journal(&Collect);
+    EXPECT_TRUE(journal.on());
+    journal.write(5, "key", "38");
+    journal.write(12, "present sprite");
+    WriterBackend backend(dir.path());
+    Playfield field;
+    EventLoop loop(backend, field, "Pondrun");
+    backend.sleep_ms(40);
+    loop.note("bay", 3);
+  }
+  unsetenv("PONDRUN_JOURNAL");
+  written = nullptr;
+  EXPECT_EQ(lines, (std::vector<std::string>{"5 key 38", "12 present sprite", "40 bay 3"}));
+  EXPECT_FALSE(std::ifstream(file_).good());  // the variable was not read
 }
 
 // The last frog's death: the game-over pause, then the prompt once the window behind it is

@@ -27,19 +27,21 @@ async function newGame(page) {
   return waitScene(page, (s) => frog(s)?.y === START.y && lives(s) === 3 && s, 'a new game');
 }
 
-// Records, for every frame the page puts on the canvas, when (performance.now()) and where the
-// frog in play stood: window.frogFrames = [[t, x, y], ...].
-function recordFrogFrames(page) {
-  return page.evaluate(() => {
-    window.frogFrames = [];
-    const frameEnd = window.Pondrun.frameEnd;
-    window.Pondrun.frameEnd = () => {
-      frameEnd();
-      const f = window.Pondrun.scene().find((c) => c.kind === 'picture' && /^frog([UDLR][12]|_seated)\.gif$/.test(c.file));
-      if (f) window.frogFrames.push([performance.now(), f.x, f.y]);
-    };
-  });
+// Has the game keep its journal (src/platform/journal.h) in the page, from its start: one line
+// "<ms> <what>" per key taken, hop, death, new frog, present, ..., ms on the game's own clock,
+// which in the page is performance.now()'s.
+const keepJournal = (page) => page.addInitScript(() => { window.pondrunJournal = []; });
+// The journal's length now: where the lines of what follows begin.
+const journalMark = (page) => page.evaluate(() => window.pondrunJournal.length);
+// The journal's lines after `mark`, as [ms, what].
+async function journalAfter(page, mark) {
+  const lines = await page.evaluate((m) => window.pondrunJournal.slice(m), mark);
+  return lines.map((l) => [Number(l.slice(0, l.indexOf(' '))), l.slice(l.indexOf(' ') + 1)]);
 }
+// Waits until the journal holds `count` lines reading `what` after `mark`.
+const journalHas = (page, mark, what, count, ms) => until(page, ([m, w, n]) =>
+  window.pondrunJournal.slice(m).filter((l) => l.slice(l.indexOf(' ') + 1) === w).length >= n,
+[mark, what, count], `${count} "${what}" in the game's journal`, ms);
 
 // A copy of the web folder, removed by the returned function.
 function copyOfBuild() {
@@ -70,10 +72,10 @@ function cachedBuild(page) {
 }
 
 test('keys pressed during a death spin keep their spacing: the hops after it come as far apart', async () => {
-  const page = await openGame(browser, server.url, { viewport: DESKTOP });
+  const page = await openGame(browser, server.url, { viewport: DESKTOP, before: keepJournal });
   await newGame(page);
   await toMiddleStrip(page);
-  await recordFrogFrames(page);
+  const mark = await journalMark(page);
   await page.keyboard.press('ArrowUp');  // into open water: about 2 s of spin, the game blocked
   // Half a second into the spin, left, right, left, right, each 18 ms after the one before,
   // each stamped by the browser as it arrives.
@@ -91,26 +93,28 @@ test('keys pressed during a death spin keep their spacing: the hops after it com
     };
     setTimeout(() => next(0), 500);
   }));
-  await waitScene(page, (s) => lives(s) === 2 && frog(s)?.y === START.y, 'the next frog', 6000);
-  await page.waitForTimeout(500);  // its four hops made
-  // The frames after the spin, on the start row: where the frog stood, one entry per change
-  // (the new frog may be drawn on its square before the first waiting key hops it away).
-  const frames = await page.evaluate(() => window.frogFrames);
-  const spinEnd = frames.findLastIndex(([, , y]) => y !== START.y);
-  const hops = [];
-  for (const f of frames.slice(spinEnd + 1)) {
-    if (!hops.length || hops.at(-1)[1] !== f[1]) hops.push(f);
-  }
-  if (hops[0]?.[1] === START.x) hops.shift();
-  assert.deepEqual(hops.map(([, x]) => x), [START.x - 40, START.x, START.x - 40, START.x],
-    'each hop on a frame of its own, not one instant chain');
-  for (let i = 1; i < hops.length; i++) {
-    const gap = hops[i][0] - hops[i - 1][0];
+  // The hop into the water, the spin, the next frog and its four hops, by the game's journal.
+  await journalHas(page, mark, 'hop', 5);
+  const lines = await journalAfter(page, mark);
+  const next = lines.findIndex(([, what]) => what === 'frog');
+  assert.ok(next > lines.findIndex(([, what]) => what === 'death'), 'the next frog after the death');
+  const after = lines.slice(next);
+  const keys = after.filter(([, what]) => what.startsWith('key '));
+  assert.deepEqual(keys.map(([, what]) => what), ['key 37', 'key 39', 'key 37', 'key 39'],
+    'the four keys pressed during the spin, taken after it in order');
+  // Each hop on a frame of its own, not one instant chain: the window is presented between one
+  // hop and the next.
+  const drawn = after.filter(([, what]) => what === 'hop' || what === 'present').map(([, what]) => what);
+  assert.ok(drawn.length > 0 && !drawn.some((what, i) => what === 'hop' && drawn[i + 1] !== 'present'),
+    `the hops each drawn before the next: ${drawn.join(' ')}`);
+  for (let i = 1; i < keys.length; i++) {
+    const gap = keys[i][0] - keys[i - 1][0];
     const asPressed = pressed[i] - pressed[i - 1];
-    // Not squeezed together; how late a key may come is the event loop's rule, tested on the
-    // game's own clock (tests/game), not on this machine's.
-    assert.ok(gap >= asPressed * 0.5,
-      `hop ${i + 1} came ${gap.toFixed(1)} ms after the one before; pressed ${asPressed.toFixed(1)} ms after`);
+    // The event loop's rule on the game's own clock: a key that waited comes as long after the
+    // one before as it was pressed, up to the fastest timer's interval (the collision check's
+    // 20 ms), never sooner (1 ms for the clock's whole milliseconds on either side).
+    assert.ok(gap >= Math.min(asPressed, 20) - 2,
+      `key ${i + 1} taken ${gap} ms after the one before; pressed ${asPressed.toFixed(1)} ms after`);
   }
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -376,6 +380,7 @@ test('on a slow network the first hop is on screen before its wave has arrived',
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
+  await keepJournal(page);
   const network = await context.newCDPSession(page);
   await network.send('Network.enable');
   await network.send('Network.emulateNetworkConditions',
@@ -392,21 +397,16 @@ test('on a slow network the first hop is on screen before its wave has arrived',
   await page.goto(server.url, { timeout: 30000 });
   await newGame(page);
   await waitScene(page, () => picturesIn, 'every picture fetched', 30000);
-  await page.waitForTimeout(300);  // and decoded
-  await page.evaluate(() => {
-    const frameEnd = window.Pondrun.frameEnd;
-    window.Pondrun.frameEnd = () => {
-      frameEnd();
-      const f = window.Pondrun.scene().find((c) => c.kind === 'picture' && /^frog[UDLR][12]\.gif$/.test(c.file));
-      if (f && f.x === 240 && !window.hopShown) {
-        requestAnimationFrame(() => { window.hopShown = performance.now(); });
-      }
-    };
-  });
+  const mark = await journalMark(page);
   await page.keyboard.press('ArrowLeft');
-  await page.waitForFunction(() => window.hopShown, null, { timeout: 5000 });
+  // The hop, then the window presented with it: on the canvas, by the game's journal.
+  await until(page, (m) => {
+    const lines = window.pondrunJournal.slice(m).map((l) => l.slice(l.indexOf(' ') + 1));
+    return lines.includes('hop') && lines.indexOf('present', lines.indexOf('hop')) > 0;
+  }, mark, 'the hop presented');
   // The order that matters: the hop was on screen before any wave had arrived.
   assert.deepEqual(wavesAnswered, [], 'no wave had arrived yet');
+  assert.equal(frog(await scene(page))?.x, START.x - 40, 'the frog one column left');
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -476,7 +476,10 @@ function stubGamepad(page) {
 
 test('a gamepad answers the prompt, hops, repeats a held direction, starts a new game and ends it', async () => {
   const A = 0, B = 1, BACK = 8, START_BUTTON = 9, LEFT = 14;
-  const page = await openGame(browser, server.url, { viewport: DESKTOP, before: stubGamepad });
+  const page = await openGame(browser, server.url, {
+    viewport: DESKTOP,
+    before: async (p) => { await stubGamepad(p); await keepJournal(p); },
+  });
   await page.waitForSelector('#box:not([hidden])');
   const tap = async (button) => {
     await page.evaluate((b) => window.pad(b, true), button);
@@ -491,19 +494,23 @@ test('a gamepad answers the prompt, hops, repeats a held direction, starts a new
   await tap(LEFT);  // the d-pad: one hop
   await waitScene(page, (s) => frog(s)?.x === START.x - 40, 'a hop to the left');
   // The stick held to the right: one hop at once, the next after half a second, then one
-  // every 50 ms, as a held key repeats.
-  await recordFrogFrames(page);
-  await page.evaluate(() => window.stick(1, 0.1));
-  await page.waitForTimeout(750);
-  await page.evaluate(() => window.stick(0, 0));
-  await page.waitForTimeout(200);
-  const hops = (await page.evaluate(() => window.frogFrames))
-    .filter((f, i, all) => f[1] !== (i ? all[i - 1][1] : START.x - 40));
+  // every 50 ms, as a held key repeats. The page's clock is the game's: by its journal, no
+  // repeat comes before its time after the stick was pushed (the page reads the stick after).
+  const mark = await journalMark(page);
+  const pushed = await page.evaluate(() => { window.stick(1, 0.1); return performance.now(); });
+  await page.waitForTimeout(750);  // held this long
+  const released = await page.evaluate(() => { window.stick(0, 0); return performance.now(); });
+  // Once the game's clock is well past the release, every repeat it made has been taken.
+  await until(page, ([m, t]) => window.pondrunJournal.slice(m).some((l) => parseFloat(l) >= t),
+    [mark, released + 200], 'the game going on after the stick was let go');
+  const hops = (await journalAfter(page, mark)).filter(([, what]) => what === 'hop').map(([ms]) => ms);
   assert.ok(hops.length >= 3, `${hops.length} hops while the stick was held`);
-  assert.deepEqual(hops.slice(0, 3).map(([, x]) => x), [START.x, START.x + 40, START.x + 80]);
-  const gaps = hops.slice(1).map((h, i) => h[0] - hops[i][0]);
-  assert.ok(gaps[0] >= 450 && gaps[0] <= 650, `the first repeat ${gaps[0].toFixed(0)} ms after the hop`);
-  for (const gap of gaps.slice(1)) assert.ok(gap <= 150, `a later repeat ${gap.toFixed(0)} ms after the one before`);
+  for (let i = 1; i < hops.length; i++) {
+    const due = pushed + 500 + 50 * (i - 1);
+    assert.ok(hops[i] >= Math.floor(due) - 1, `hop ${i + 1} at ${hops[i]} ms, before its time (${due.toFixed(0)} ms)`);
+  }
+  // The stick let go, the hops stop: the frog stands one column right for each hop.
+  await waitScene(page, (s) => frog(s)?.x === START.x - 40 + 40 * hops.length, `the frog ${hops.length} columns right`);
 
   // Back held with Start: a new game (the score back to 0); with B: the end.
   await page.evaluate((b) => window.pad(b, true), BACK);

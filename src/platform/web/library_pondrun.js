@@ -68,4 +68,8 @@ mergeInto(LibraryManager.library, {
 
   pondrun_fatal: function (message) { Pondrun.fatal(UTF8ToString(message)); },
   pondrun_ended: function () { Pondrun.ended(); },
+
+  // The game's journal, kept for a test that put an array at window.pondrunJournal.
+  pondrun_journal_wanted: function () { return Array.isArray(window.pondrunJournal) ? 1 : 0; },
+  pondrun_journal_line: function (line) { window.pondrunJournal.push(UTF8ToString(line)); },
 });

@@ -291,6 +291,10 @@ float WebBackend::random() {
 
 std::string WebBackend::program_dir() { return "."; }
 
+JournalWriter WebBackend::journal_writer() {
+  return pondrun_journal_wanted() != 0 ? &pondrun_journal_line : nullptr;
+}
+
 }  // namespace pondrun
 
 // --- what the page asks of the game --------------------------------------------------------

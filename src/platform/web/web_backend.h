@@ -42,6 +42,8 @@ class WebBackend : public Backend {
   int32_t play_sound(const std::string& path, uint32_t flags) override;
   float random() override;
   std::string program_dir() override;
+  // The page's window.pondrunJournal, when a test has put one there.
+  JournalWriter journal_writer() override;
 
   // What the canvas shows, as JSON for looking into the page: the sprites (by file, in field
   // pixels) and the text runs.

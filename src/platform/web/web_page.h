@@ -74,4 +74,10 @@ void pondrun_sound_end();
 void pondrun_fatal(const char* message);
 // The player ended the game (Q, Esc): the page says so and offers to start again.
 void pondrun_ended();
+
+// --- the game's journal (journal.h), for tests of the page --------------------------------
+// 1 when the page keeps the journal (window.pondrunJournal is an array as the game starts).
+int32_t pondrun_journal_wanted();
+// Appends one line of the journal, without its newline, to window.pondrunJournal.
+void pondrun_journal_line(const char* line);
 }
