@@ -11,8 +11,9 @@ JOURNAL_POLL=0.05
 # journal_mark: the number of lines the journal holds now; the waits below count from there.
 journal_mark() { wc -l <"$JOURNAL"; }
 
-# journal_after MARK: the journal's lines after line MARK.
-journal_after() { tail -n +"$(($1 + 1))" "$JOURNAL"; }
+# journal_after MARK: the journal's lines after line MARK (without the carriage returns the
+# Windows program ends its lines with).
+journal_after() { tail -n +"$(($1 + 1))" "$JOURNAL" | tr -d '\r'; }
 
 # journal_poll SECONDS COMMAND...: runs COMMAND until it prints something, and prints that;
 # fails (status 1) when it has printed nothing after SECONDS.

@@ -245,6 +245,28 @@ columns_of() {
     od -An -v -tu1 | awk '{ for (i = 1; i <= NF; i++) printf "%d", $i == 255 } END { print "" }'
 }
 
+# road_clear SHOT X: no car can reach the frog's column at field x X to X+39 in any road lane
+# within 1.5 s: the hops across the road need not then come as one chain (under Wine the keys
+# of a burst reach the program over more than one look at its queue, and the collision check
+# runs between them). At a new game's speeds the cars of the upper lane move right 50 twips a
+# tick of 80 ms (42 pixels a second), those of the middle lane left as fast, those of the lower
+# lane left at half that: a column is clear when the road's grey shows there and that far
+# upstream, in each lane's rows between its lines. A reach past the window's edge counts as
+# not clear.
+road_clear() {
+  local lane y dir reach free
+  for lane in "274 1 63" "314 -1 63" "346 -1 32"; do
+    read -r y dir reach <<<"$lane"
+    free=$(columns_of "$1" "$y" 28 404040)
+    awk -v free="$free" -v x="$2" -v dir="$dir" -v reach="$reach" 'BEGIN {
+        from = dir > 0 ? x - reach : x
+        to = dir > 0 ? x + 39 : x + 39 + reach
+        if (from < 0 || to > 600) exit 1
+        for (c = from; c <= to; c++) if (substr(free, c + 1, 1) != "1") exit 1
+      }' || return 1
+  done
+}
+
 # river_moves SHOT: the sideways keys that take the frog from the start square to a column of
 # the lower river lane where no log can hold it, nearest first; fails when there is none.
 # A log holds the frog only when it reaches into the frog's middle (a frog may overhang a log
@@ -273,14 +295,15 @@ river_moves() {
 }
 
 # hop_into_water: from the start square, hops the frog into open water of the lower river lane
-# in one burst, once a screenshot of the stopped program shows such water; sets DEATH_X to the
-# spot's field x. Fails when 50 looks find none.
+# in one burst, once a screenshot of the stopped program shows such water, and a road clear of
+# cars in that column; sets DEATH_X to the spot's field x. Fails when 100 looks find none.
 hop_into_water() {
   local i s moves
-  for i in $(seq 1 50); do
+  for i in $(seq 1 100); do
     freeze
     s=$(shot river)
-    if moves=$(river_moves "$s"); then
+    # shellcheck disable=SC2086
+    if moves=$(river_moves "$s") && road_clear "$s" "$(key_column $moves)"; then
       # shellcheck disable=SC2086
       DEATH_X=$(key_column $moves)
       # shellcheck disable=SC2086

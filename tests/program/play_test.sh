@@ -55,8 +55,8 @@ hop_left() {
   journal_wait "$mark" hop >/dev/null || fail "the hop back to the start square was not taken"
 }
 
-# Four hops up in one burst (no collision check on the way) reach the middle strip, once the
-# snake is out of reach; the frog shows there and the score reads 400.
+# Four hops up in one burst reach the middle strip, once the snake is out of reach and no car
+# can reach the frog's column; the frog shows there and the score reads 400.
 hop_to_middle_strip() {
   local s i clear=0
   calibrate_digits || return
@@ -66,7 +66,7 @@ hop_to_middle_strip() {
   for i in $(seq 1 60); do
     freeze
     s=$(shot snake$i)
-    if snake_clear "$s"; then
+    if snake_clear "$s" && road_clear "$s" "$START_X"; then
       keys Up Up Up Up
       thaw
       clear=1
@@ -106,15 +106,16 @@ drown() {
   local s i x seen="" pose mark death_at frog_at spins
   learn_poses
   mark=$(journal_mark)
-  hop_into_water || { fail "no free water in the lower river lane in 50 looks"; return; }
+  hop_into_water || { fail "no free water in the lower river lane, and road clear of cars, in 100 looks"; return; }
   x=$DEATH_X
   death_at=$(journal_wait "$mark" death) || { fail "the journal names no death after the hop into the water"; return; }
   # The spin on screen: the death spot in screenshots of the stopped program until the next
   # frog comes; the logs wait through the spin. With k sprites drawn by then (the journal), the
   # k-th pose of the spin shows (the frog turns clockwise from facing up, three times), or the
-  # next one when the program was stopped between drawing it and writing it down; k = 0 is the
-  # frog that landed there, facing up.
-  local turn=(U1 R1 D1 L1 U1) drawn want next checked=0 bad=0
+  # next one when the program was stopped between drawing it and writing it down, or the one
+  # before while the window system still draws (Wine puts a window's pixels on the X server a
+  # little later); k = 0 is the frog that landed there, facing up.
+  local turn=(U1 R1 D1 L1 U1) drawn want next before checked=0 bad=0
   for i in $(seq 1 100); do
     freeze
     drawn=$(sprites_drawn "$mark")
@@ -131,7 +132,9 @@ drown() {
     want=U1
     [ "$drawn" -gt 0 ] && want=${turn[$(((drawn - 1) % 5))]}
     next=${turn[$((drawn % 5))]}
-    [ "$pose" = "$want" ] || [ "$pose" = "$next" ] || bad=$((bad + 1))
+    before=U1
+    [ "$drawn" -gt 1 ] && before=${turn[$(((drawn - 2) % 5))]}
+    [ "$pose" = "$want" ] || [ "$pose" = "$next" ] || [ "$pose" = "$before" ] || bad=$((bad + 1))
   done
   echo "poses at the death spot during the spin (pose@sprites drawn):$seen"
   [ "$checked" -gt 0 ] && [ "$bad" -eq 0 ] &&
