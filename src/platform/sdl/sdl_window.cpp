@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_prompt.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/sdl/sdl_view.h"
+#include "platform/sdl/sdl_wayland.h"
 #include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
@@ -29,12 +30,16 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   const Placement fit = place_field(usable.w, usable.h);
   scale_ = std::max(1, static_cast<int>(fit.scale));
 
+  // On Wayland, windows without EGL drawn from shared memory (sdl_wayland.h), unless the
+  // graphics card is asked for.
+  const bool bare = drawing != Drawing::Gpu && wayland::use_bare_windows();
   // The message box's window first (see sdl_prompt.h).
   prompt_ = std::make_unique<SdlPrompt>();
   // Resizable, and full screen with F11 or Alt+Enter: the field keeps its shape and is drawn
   // as large as the window allows.
   window_ = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             fit.w, fit.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                             fit.w, fit.h,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | wayland::bare_window_flags());
   if (!window_) throw FatalError(std::string("Cannot create the window: ") + SDL_GetError());
   // Never smaller than the field, unless the screen is: on a screen smaller than the field the
   // window is the field shrunk to fit it (the placement rule), and may go no smaller.
@@ -57,10 +62,10 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   ttf_ = true;
   fonts_ = std::make_unique<FontCache>();
   // The drawing path per window system. X11: into the window's X image in software, unless a
-  // graphics card draws there. Wayland: SDL gives a window no surface of its own there (only
-  // one through a renderer), so through the renderer straight away. Elsewhere (Windows): the
-  // window's surface. Either path falls back on the other (sdl_view.h).
-  const bool card = x11_ ? x11_->direct_rendering() : wayland;
+  // graphics card draws there. Wayland: SDL gives a window no surface of its own there, so into
+  // shared memory of our own in a bare window, else through the renderer. Elsewhere (Windows):
+  // the window's surface. Either path falls back on the other (sdl_view.h).
+  const bool card = x11_ ? x11_->direct_rendering() : wayland && !bare;
   const bool gpu = drawing == Drawing::Gpu || (drawing == Drawing::Auto && card);
   view_ = std::make_unique<SdlView>(window_, *fonts_, gpu);
   if (!view_->drawable()) {

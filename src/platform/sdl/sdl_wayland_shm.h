@@ -1,0 +1,86 @@
+// A bare Wayland window's pixels in shared memory of our own (wl_shm): the software drawing path
+// on Wayland, where SDL gives a window no surface, without any graphics library.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct wl_buffer;
+struct wl_display;
+struct wl_event_queue;
+struct wl_registry;
+struct wl_shm;
+struct wl_shm_pool;
+struct wl_surface;
+
+namespace pondrun::wayland {
+
+// Shows a picture kept in memory in one bare window (sdl_wayland.h) through up to three
+// shared-memory buffers of the window's size in pixels, handed to the compositor in turn: a
+// present copies what changed into a buffer the compositor has released, then attaches it,
+// marks the damage and commits. Its Wayland objects answer on a private event queue, so SDL's
+// own dispatching never sees them. Used on the thread of SDL's events; destroyed before its
+// window.
+class ShmPresenter {
+ public:
+  // A presenter for a bare window; nullptr for any other window, when the compositor offers no
+  // shared memory, or without the Wayland client library.
+  static std::unique_ptr<ShmPresenter> attach(SDL_Window* window);
+  ~ShmPresenter();
+  ShmPresenter(const ShmPresenter&) = delete;
+  ShmPresenter& operator=(const ShmPresenter&) = delete;
+
+  // The window's size in device pixels; false while nothing can be shown there: the window is
+  // hidden (not yet configured) or its compositor went away.
+  bool size(int& width, int& height) const;
+  // Shows `picture` (width x height 0xAARRGGBB words, `pitch` words a row, the size size() gave)
+  // where `changed` says it differs from the picture of the last present; a picture of another
+  // size is shown whole. Blocks at most briefly (kWaitForRelease) when the compositor still
+  // holds every buffer; if it still does, the changes are shown with the next present.
+  void present(const uint32_t* picture, int width, int height, int pitch,
+               const std::vector<SDL_Rect>& changed);
+
+ private:
+  struct Buffer {
+    wl_buffer* id = nullptr;
+    uint32_t* pixels = nullptr;
+    bool busy = false;  // with the compositor, between commit and release
+    bool all_stale = true;
+    std::vector<SDL_Rect> stale;  // where it differs from the picture
+  };
+  static constexpr int kBuffers = 3;
+
+  ShmPresenter(SDL_Window* window, wl_display* display, wl_surface* surface);
+  bool bind_shm();
+  bool make_pool(int width, int height);
+  void drop_pool();
+  Buffer* free_buffer();
+  void read_releases(int timeout_ms);
+  void copy(Buffer& b, const uint32_t* picture, int pitch, const SDL_Rect& r) const;
+  static void note(std::vector<SDL_Rect>& rects, bool& all, const std::vector<SDL_Rect>& changed);
+
+  SDL_Window* window_;
+  wl_display* display_;
+  wl_surface* surface_;
+  wl_event_queue* queue_ = nullptr;
+  wl_display* display_on_queue_ = nullptr;  // the display's wrapper whose objects use queue_
+  wl_registry* registry_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  wl_shm_pool* pool_ = nullptr;
+  int fd_ = -1;
+  void* memory_ = nullptr;
+  size_t bytes_ = 0;
+  int width_ = 0, height_ = 0;  // the buffers' size
+  int made_ = 0;                // buffers made in the pool so far
+  std::array<Buffer, kBuffers> buffers_;
+  // What changed since the last commit: the damage of the next one.
+  std::vector<SDL_Rect> unshown_;
+  bool unshown_all_ = true;
+};
+
+}  // namespace pondrun::wayland
