@@ -22,8 +22,6 @@ namespace {
 // as it has taken the next, a few milliseconds; one that holds all three is stuck or gone, and
 // the frame waits for the next present.
 constexpr auto kWaitForRelease = std::chrono::milliseconds(100);
-// More changed rectangles than this waiting for a buffer: the whole buffer is copied instead.
-constexpr size_t kMostStaleRects = 64;
 // wl_surface.damage_buffer came with version 4 of wl_surface.
 constexpr uint32_t kDamageBufferSince = 4;
 
@@ -37,10 +35,14 @@ void global_added(void* data, wl_registry* registry, uint32_t name, const char* 
 void global_removed(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistryListener{global_added, global_removed};
 
-void buffer_released(void* data, wl_buffer*) { *static_cast<bool*>(data) = false; }
-const wl_buffer_listener kBufferListener{buffer_released};
-
 }  // namespace
+
+void ShmPresenter::released(void* presenter, wl_buffer* buffer) {
+  auto* p = static_cast<ShmPresenter*>(presenter);
+  for (int i = 0; i < p->turns_.made(); ++i) {
+    if (p->buffers_[static_cast<size_t>(i)].id == buffer) p->turns_.released(i);
+  }
+}
 
 std::unique_ptr<ShmPresenter> ShmPresenter::attach(SDL_Window* window) {
   if (!window || !is_bare(window)) return nullptr;
@@ -84,7 +86,7 @@ bool ShmPresenter::make_pool(int width, int height) {
   drop_pool();
   const size_t frame = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   // Room for every buffer at once; pages only count once a buffer is drawn into.
-  const size_t bytes = frame * kBuffers;
+  const size_t bytes = frame * BufferTurns::kBuffers;
   if (frame == 0 || bytes > static_cast<size_t>(INT32_MAX)) return false;
   fd_ = memfd_create("pondrun-window", MFD_CLOEXEC);
   if (fd_ < 0) return false;
@@ -105,7 +107,7 @@ void ShmPresenter::drop_pool() {
     if (b.id) wl_buffer_destroy(b.id);
     b = Buffer{};
   }
-  made_ = 0;
+  turns_.reset();
   if (pool_) wl_shm_pool_destroy(pool_);
   pool_ = nullptr;
   if (memory_) munmap(memory_, bytes_);
@@ -123,24 +125,21 @@ bool ShmPresenter::size(int& width, int& height) const {
   return width > 0 && height > 0;
 }
 
-ShmPresenter::Buffer* ShmPresenter::free_buffer() {
+int ShmPresenter::free_buffer() {
   wl_display_dispatch_queue_pending(display_, queue_);
-  for (int i = 0; i < made_; ++i) {
-    if (!buffers_[i].busy) return &buffers_[i];
-  }
-  if (made_ < kBuffers) {
-    Buffer& b = buffers_[made_];
-    const int32_t stride = width_ * 4;
-    const size_t offset = static_cast<size_t>(made_) * static_cast<size_t>(stride) * static_cast<size_t>(height_);
-    b.id = wl_shm_pool_create_buffer(pool_, static_cast<int32_t>(offset), width_, height_, stride,
-                                     WL_SHM_FORMAT_XRGB8888);
-    if (!b.id) return nullptr;
-    wl_buffer_add_listener(b.id, &kBufferListener, &b.busy);
-    b.pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(memory_) + offset);
-    ++made_;
-    return &b;
-  }
-  return nullptr;
+  const int i = turns_.pick();
+  if (i < 0 || buffers_[static_cast<size_t>(i)].id) return i;
+  // A buffer first used: made in its place in the pool.
+  static const wl_buffer_listener listener{released};
+  Buffer& b = buffers_[static_cast<size_t>(i)];
+  const int32_t stride = width_ * 4;
+  const size_t offset = static_cast<size_t>(i) * static_cast<size_t>(stride) * static_cast<size_t>(height_);
+  b.id = wl_shm_pool_create_buffer(pool_, static_cast<int32_t>(offset), width_, height_, stride,
+                                   WL_SHM_FORMAT_XRGB8888);
+  if (!b.id) return -1;
+  wl_buffer_add_listener(b.id, &listener, this);
+  b.pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(memory_) + offset);
+  return i;
 }
 
 void ShmPresenter::read_releases(int timeout_ms) {
@@ -159,17 +158,7 @@ void ShmPresenter::read_releases(int timeout_ms) {
   wl_display_dispatch_queue_pending(display_, queue_);
 }
 
-void ShmPresenter::note(std::vector<SDL_Rect>& rects, bool& all, const std::vector<SDL_Rect>& changed) {
-  if (all) return;
-  if (rects.size() + changed.size() > kMostStaleRects) {
-    all = true;
-    rects.clear();
-    return;
-  }
-  rects.insert(rects.end(), changed.begin(), changed.end());
-}
-
-void ShmPresenter::copy(Buffer& b, const uint32_t* picture, int pitch, const SDL_Rect& r) const {
+void ShmPresenter::copy(const Buffer& b, const uint32_t* picture, int pitch, const SDL_Rect& r) const {
   // Clipped to the picture and the buffer alike.
   const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
   const int x1 = std::min(width_, r.x + r.w), y1 = std::min(height_, r.y + r.h);
@@ -181,62 +170,53 @@ void ShmPresenter::copy(Buffer& b, const uint32_t* picture, int pitch, const SDL
   }
 }
 
+void ShmPresenter::damage(const SDL_Rect& r) {
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= kDamageBufferSince) {
+    wl_surface_damage_buffer(surface_, r.x, r.y, r.w, r.h);
+  } else {
+    wl_surface_damage(surface_, r.x, r.y, r.w, r.h);
+  }
+}
+
 void ShmPresenter::present(const uint32_t* picture, int width, int height, int pitch,
                            const std::vector<SDL_Rect>& changed) {
   if (wl_display_get_error(display_) != 0) return;
-  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) {
-    // A hidden window shows nothing: once shown again it gets everything.
-    unshown_all_ = true;
+  if ((width != width_ || height != height_) && !make_pool(width, height)) {
+    drop_pool();
     return;
   }
-  if (width != width_ || height != height_) {
-    if (!make_pool(width, height)) {
-      drop_pool();
-      return;
-    }
-    unshown_all_ = true;
+  turns_.changed(changed);
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) {
+    // A hidden window shows nothing: once shown again it gets everything.
+    turns_.hidden();
+    return;
   }
-  for (int i = 0; i < made_; ++i) note(buffers_[i].stale, buffers_[i].all_stale, changed);
-  note(unshown_, unshown_all_, changed);
 
-  Buffer* b = free_buffer();
+  int i = free_buffer();
   const auto give_up = std::chrono::steady_clock::now() + kWaitForRelease;
-  while (!b && wl_display_get_error(display_) == 0) {
+  while (i < 0 && wl_display_get_error(display_) == 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;  // shown with the next present
     read_releases(static_cast<int>(left.count()));
-    b = free_buffer();
+    i = free_buffer();
   }
-  if (!b) return;
+  if (i < 0) return;
 
+  const BufferTurns::Turn turn = turns_.take(i);
+  const Buffer& b = buffers_[static_cast<size_t>(i)];
   const SDL_Rect whole{0, 0, width, height};
-  if (b->all_stale) {
-    copy(*b, picture, pitch, whole);
+  if (turn.copy_all) {
+    copy(b, picture, pitch, whole);
   } else {
-    for (const SDL_Rect& r : b->stale) copy(*b, picture, pitch, r);
-    // A buffer made since the changes were noted holds nothing yet: all_stale covers it.
+    for (const SDL_Rect& r : turn.copy) copy(b, picture, pitch, r);
   }
-  b->all_stale = false;
-  b->stale.clear();
-
-  wl_surface_attach(surface_, b->id, 0, 0);
-  const bool by_buffer = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= kDamageBufferSince;
-  auto damage = [&](const SDL_Rect& r) {
-    if (by_buffer) {
-      wl_surface_damage_buffer(surface_, r.x, r.y, r.w, r.h);
-    } else {
-      wl_surface_damage(surface_, r.x, r.y, r.w, r.h);
-    }
-  };
-  if (unshown_all_) {
+  wl_surface_attach(surface_, b.id, 0, 0);
+  if (turn.damage_all) {
     damage(whole);
   } else {
-    for (const SDL_Rect& r : unshown_) damage(r);
+    for (const SDL_Rect& r : turn.damage) damage(r);
   }
   wl_surface_commit(surface_);
-  b->busy = true;
-  unshown_.clear();
-  unshown_all_ = false;
   wl_display_flush(display_);
 }
 

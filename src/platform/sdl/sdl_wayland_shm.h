@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sdl/sdl_wayland_turns.h"
+
 struct wl_buffer;
 struct wl_display;
 struct wl_event_queue;
@@ -46,23 +48,21 @@ class ShmPresenter {
                const std::vector<SDL_Rect>& changed);
 
  private:
+  // A buffer of the pool: the compositor's name for it, and its pixels.
   struct Buffer {
     wl_buffer* id = nullptr;
     uint32_t* pixels = nullptr;
-    bool busy = false;  // with the compositor, between commit and release
-    bool all_stale = true;
-    std::vector<SDL_Rect> stale;  // where it differs from the picture
   };
-  static constexpr int kBuffers = 3;
 
   ShmPresenter(SDL_Window* window, wl_display* display, wl_surface* surface);
   bool bind_shm();
   bool make_pool(int width, int height);
   void drop_pool();
-  Buffer* free_buffer();
+  int free_buffer();
   void read_releases(int timeout_ms);
-  void copy(Buffer& b, const uint32_t* picture, int pitch, const SDL_Rect& r) const;
-  static void note(std::vector<SDL_Rect>& rects, bool& all, const std::vector<SDL_Rect>& changed);
+  void copy(const Buffer& b, const uint32_t* picture, int pitch, const SDL_Rect& r) const;
+  void damage(const SDL_Rect& r);
+  static void released(void* presenter, wl_buffer* buffer);
 
   SDL_Window* window_;
   wl_display* display_;
@@ -76,11 +76,8 @@ class ShmPresenter {
   void* memory_ = nullptr;
   size_t bytes_ = 0;
   int width_ = 0, height_ = 0;  // the buffers' size
-  int made_ = 0;                // buffers made in the pool so far
-  std::array<Buffer, kBuffers> buffers_;
-  // What changed since the last commit: the damage of the next one.
-  std::vector<SDL_Rect> unshown_;
-  bool unshown_all_ = true;
+  BufferTurns turns_;
+  std::array<Buffer, BufferTurns::kBuffers> buffers_;
 };
 
 }  // namespace pondrun::wayland
