@@ -77,8 +77,12 @@ windowed() { ! full_screen "$1"; }
 
 journal=$XVFB_DIR/journal
 : >"$journal"
+# Under AddressSanitizer, stacks walked in full: what SDL's Wayland driver leaks is made in its
+# event handlers, below libraries without frame pointers (tests/sdl/lsan.supp names them).
 (exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=pondrun-wayland \
-  SDL_AUDIODRIVER=dummy PONDRUN_JOURNAL="$journal" "$program") >"$XVFB_DIR/out" 2>"$XVFB_DIR/err" &
+  SDL_AUDIODRIVER=dummy PONDRUN_JOURNAL="$journal" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
+  "$program") >"$XVFB_DIR/out" 2>"$XVFB_DIR/err" &
 game=$!
 
 # in_journal LINE TENTHS: whether the journal gets the line "<ms> LINE" within TENTHS tenths
@@ -200,7 +204,12 @@ else
   wait "$game"
   status=$?
   game=
-  if [ "$status" -eq 0 ]; then echo "ok: Esc ended the game with status 0"; else fail "Esc: status $status"; fi
+  if [ "$status" -eq 0 ]; then
+    echo "ok: Esc ended the game with status 0"
+  else
+    fail "Esc: status $status; stderr:"
+    cat "$XVFB_DIR/err"
+  fi
 fi
 if grep -q '^pondrun:' "$XVFB_DIR/err"; then
   fail "the game complained:"
