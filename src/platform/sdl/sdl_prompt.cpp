@@ -137,7 +137,7 @@ SDL_Surface* SdlPrompt::canvas() {
 
 void SdlPrompt::put_on_screen(SDL_Surface* s) {
   if (shm_) {
-    shm_->present(static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, {{0, 0, s->w, s->h}});
+    shm_->present(static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
     return;
   }
   if (!renderer_) {

@@ -141,10 +141,14 @@ void SdlView::changed_rects(const ScreenPlan& plan) {
 }
 
 void SdlView::output_shm(const ScreenPlan& plan) {
-  room_.resize(static_cast<size_t>(plan.room_w) * static_cast<size_t>(plan.room_h));
-  carry_out(plan, planner_.field(), composer_.runs(), run_pixels(), room_.data(), plan.room_w);
   changed_rects(plan);
-  shm_->present(room_.data(), plan.room_w, plan.room_h, plan.room_w, rects_);
+  uint32_t* pixels = shm_->begin(plan.room_w, plan.room_h, rects_);
+  if (!pixels) {
+    planner_.redraw_all();  // nothing shown: all of it next time
+    return;
+  }
+  carry_out(plan, planner_.field(), composer_.runs(), run_pixels(), pixels, plan.room_w);
+  shm_->show();
 }
 
 void SdlView::output_surface(SDL_Surface* s, const ScreenPlan& plan) {

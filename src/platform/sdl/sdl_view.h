@@ -23,7 +23,7 @@ class FontCache;
 // Puts the composed field (composer.h) into its window, placed by place_field(), by carrying out
 // the screen plan (screen_plan.h) on a picture of the window in memory. Software: that picture is
 // SDL's window surface, and only the plan's rectangles are sent to the display; in a bare Wayland
-// window, a picture of our own whose changed rectangles go to shared memory. On the graphics
+// window, a shared-memory buffer of our own. On the graphics
 // card (gpu): the picture is a texture the size of the window, updated where the plan copies.
 class SdlView {
  public:

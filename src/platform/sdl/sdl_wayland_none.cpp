@@ -14,6 +14,8 @@ std::unique_ptr<ShmPresenter> ShmPresenter::attach(SDL_Window*) { return nullptr
 // attach() makes none here, so these are never reached.
 ShmPresenter::~ShmPresenter() = default;
 bool ShmPresenter::size(int&, int&) const { return false; }
-void ShmPresenter::present(const uint32_t*, int, int, int, const std::vector<SDL_Rect>&) {}
+uint32_t* ShmPresenter::begin(int, int, const std::vector<SDL_Rect>&) { return nullptr; }
+void ShmPresenter::show() {}
+void ShmPresenter::present(const uint32_t*, int, int, int) {}
 
 }  // namespace pondrun::wayland

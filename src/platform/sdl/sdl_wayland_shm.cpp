@@ -108,6 +108,8 @@ void ShmPresenter::drop_pool() {
     b = Buffer{};
   }
   turns_.reset();
+  turn_ = {};
+  shown_ = -1;
   if (pool_) wl_shm_pool_destroy(pool_);
   pool_ = nullptr;
   if (memory_) munmap(memory_, bytes_);
@@ -178,46 +180,67 @@ void ShmPresenter::damage(const SDL_Rect& r) {
   }
 }
 
-void ShmPresenter::present(const uint32_t* picture, int width, int height, int pitch,
-                           const std::vector<SDL_Rect>& changed) {
-  if (wl_display_get_error(display_) != 0) return;
+uint32_t* ShmPresenter::begin(int width, int height, const std::vector<SDL_Rect>& changed) {
+  if (wl_display_get_error(display_) != 0) return nullptr;
   if ((width != width_ || height != height_) && !make_pool(width, height)) {
     drop_pool();
-    return;
+    return nullptr;
   }
   turns_.changed(changed);
   if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) {
     // A hidden window shows nothing: once shown again it gets everything.
     turns_.hidden();
-    return;
+    return nullptr;
   }
 
   int i = free_buffer();
   const auto give_up = std::chrono::steady_clock::now() + kWaitForRelease;
   while (i < 0 && wl_display_get_error(display_) == 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;  // shown with the next present
+    if (left.count() <= 0) return nullptr;
     read_releases(static_cast<int>(left.count()));
     i = free_buffer();
   }
-  if (i < 0) return;
+  if (i < 0) return nullptr;
 
-  const BufferTurns::Turn turn = turns_.take(i);
+  // The buffer brought up to date from the one shown last, which holds the whole picture as
+  // it was before these changes.
+  turn_ = turns_.take(i);
   const Buffer& b = buffers_[static_cast<size_t>(i)];
-  const SDL_Rect whole{0, 0, width, height};
-  if (turn.copy_all) {
-    copy(b, picture, pitch, whole);
-  } else {
-    for (const SDL_Rect& r : turn.copy) copy(b, picture, pitch, r);
+  if (shown_ >= 0 && shown_ != i) {
+    const Buffer& from = buffers_[static_cast<size_t>(shown_)];
+    if (turn_.copy_all) {
+      copy(b, from.pixels, width_, {0, 0, width_, height_});
+    } else {
+      for (const SDL_Rect& r : turn_.copy) copy(b, from.pixels, width_, r);
+    }
   }
+  return b.pixels;
+}
+
+void ShmPresenter::show() {
+  if (turn_.buffer < 0) return;
+  const Buffer& b = buffers_[static_cast<size_t>(turn_.buffer)];
   wl_surface_attach(surface_, b.id, 0, 0);
-  if (turn.damage_all) {
-    damage(whole);
+  if (turn_.damage_all) {
+    damage({0, 0, width_, height_});
   } else {
-    for (const SDL_Rect& r : turn.damage) damage(r);
+    for (const SDL_Rect& r : turn_.damage) damage(r);
   }
   wl_surface_commit(surface_);
   wl_display_flush(display_);
+  shown_ = turn_.buffer;
+  turn_ = {};
+}
+
+void ShmPresenter::present(const uint32_t* picture, int width, int height, int pitch) {
+  uint32_t* pixels = begin(width, height, {{0, 0, width, height}});
+  if (!pixels) return;
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixels + static_cast<size_t>(y) * static_cast<size_t>(width),
+                picture + static_cast<size_t>(y) * static_cast<size_t>(pitch), static_cast<size_t>(width) * 4);
+  }
+  show();
 }
 
 }  // namespace pondrun::wayland

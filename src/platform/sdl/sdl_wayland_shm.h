@@ -22,10 +22,10 @@ struct wl_surface;
 
 namespace pondrun::wayland {
 
-// Shows a picture kept in memory in one bare window (sdl_wayland.h) through up to three
-// shared-memory buffers of the window's size in pixels, handed to the compositor in turn: a
-// present copies what changed into a buffer the compositor has released, then attaches it,
-// marks the damage and commits. Its Wayland objects answer on a private event queue, so SDL's
+// Shows frames in one bare window (sdl_wayland.h) through up to three shared-memory buffers of
+// the window's size in pixels, handed to the compositor in turn: a frame is drawn straight into
+// a buffer the compositor has released, brought up to date from the one shown last, which is
+// then attached, its changes damaged, and committed. Its Wayland objects answer on a private event queue, so SDL's
 // own dispatching never sees them. Used on the thread of SDL's events; destroyed before its
 // window.
 class ShmPresenter {
@@ -40,12 +40,16 @@ class ShmPresenter {
   // The window's size in device pixels; false while nothing can be shown there: the window is
   // hidden (not yet configured) or its compositor went away.
   bool size(int& width, int& height) const;
-  // Shows `picture` (width x height 0xAARRGGBB words, `pitch` words a row, the size size() gave)
-  // where `changed` says it differs from the picture of the last present; a picture of another
-  // size is shown whole. Blocks at most briefly (kWaitForRelease) when the compositor still
-  // holds every buffer; if it still does, the changes are shown with the next present.
-  void present(const uint32_t* picture, int width, int height, int pitch,
-               const std::vector<SDL_Rect>& changed);
+  // The buffer to draw the next frame into (width x height 0xAARRGGBB words, a row after
+  // another, the size size() gave), holding the picture shown last everywhere but in `changed`,
+  // which the caller draws before show(). nullptr when nothing can be shown now (hidden, the
+  // display lost, or the compositor still holding every buffer after kWaitForRelease): the
+  // caller then draws everything the next time. A frame of another size is drawn whole.
+  uint32_t* begin(int width, int height, const std::vector<SDL_Rect>& changed);
+  // Hands the buffer of begin() to the compositor: attached, its changes damaged, committed.
+  void show();
+  // The whole of `picture` (`pitch` words a row) shown, through begin() and show().
+  void present(const uint32_t* picture, int width, int height, int pitch);
 
  private:
   // A buffer of the pool: the compositor's name for it, and its pixels.
@@ -77,6 +81,8 @@ class ShmPresenter {
   size_t bytes_ = 0;
   int width_ = 0, height_ = 0;  // the buffers' size
   BufferTurns turns_;
+  BufferTurns::Turn turn_;  // of the buffer begin() gave, until show()
+  int shown_ = -1;          // the buffer committed last, which holds the whole picture
   std::array<Buffer, BufferTurns::kBuffers> buffers_;
 };
 
