@@ -253,6 +253,7 @@ TEST_P(EveryFrame, OfAScriptedGameIsTheWholeCompositionPixelForPixel) {
   const int kRoomW = GetParam().w, kRoomH = GetParam().h;
   hb.set_room(kRoomW, kRoomH);
   Composer whole;
+  ScreenPlanner fresh;  // its enlarged field kept between frames, not its changes
   std::vector<uint32_t> screen(static_cast<size_t>(kRoomW) * static_cast<size_t>(kRoomH));
   int frames = 0, partial = 0;
   hb.on_frame = [&] {
@@ -267,7 +268,8 @@ TEST_P(EveryFrame, OfAScriptedGameIsTheWholeCompositionPixelForPixel) {
     ASSERT_EQ(c.owner(), whole.owner()) << "frame " << frames;
     ASSERT_EQ(c.runs(), whole.runs()) << "frame " << frames;
     ASSERT_EQ(c.labels_covered(), whole.labels_covered()) << "frame " << frames;
-    ScreenPlanner fresh;
+    // Everything planned anew: every pixel of the enlarged field made again from the frame.
+    fresh.redraw_all();
     const ScreenPlan& plan = fresh.plan(whole, place_field(kRoomW, kRoomH), kRoomW, kRoomH);
     std::vector<Pixels> texts(whole.runs().size());
     carry_out(plan, fresh.field(), whole.runs(),
