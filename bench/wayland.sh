@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's cost in unattended play on Wayland without a graphics card (Weston drawing in
 # software inside a private Xvfb) beside the same play straight on the X server: CPU seconds a
-# minute, peak memory and threads.
+# minute, peak memory and threads. Weston's screen is the X server's less a strip, so that the
+# game opens at the same scale (2) on both and draws the same pixels.
 #
 #   bench/wayland.sh PATH/TO/pondrun
 #
@@ -10,7 +11,7 @@
 # Weston.
 set -euo pipefail
 
-[ $# -eq 1 ] || { sed -n '4,10p' "$0"; exit 2; }
+[ $# -eq 1 ] || { sed -n '2,11p' "$0"; exit 2; }
 program=$(readlink -f "$1")
 seconds=${PONDRUN_BENCH_SECONDS:-60}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,7 +54,7 @@ game=$!
 measure X11
 
 XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --use-pixman --socket=pondrun-bench \
-  --width=1024 --height=800 --idle-time=0 >"$XVFB_DIR/weston.log" 2>&1 &
+  --width=1280 --height=1000 --idle-time=0 >"$XVFB_DIR/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 1 100); do [ -S "$runtime/pondrun-bench" ] && break; sleep 0.1; done
 screen=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1)

@@ -1,4 +1,5 @@
-// The prompt window, drawn into SDL's window surface, or through a renderer where it has none.
+// The prompt window, drawn into SDL's window surface, or where it has none, into shared memory
+// (a bare Wayland window) or through a renderer.
 #include "platform/sdl/sdl_prompt.h"
 
 #include <SDL_ttf.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/sdl/sdl_text.h"
+#include "platform/sdl/sdl_wayland.h"
 
 namespace pondrun {
 
@@ -45,12 +47,13 @@ SdlPrompt::SdlPrompt() {
   // Not resizable, so the window manager offers no maximise. On X11 the backend marks it as a
   // dialog while hidden (sdl_x11.h): the type is read when the window is shown.
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kMinWidth,
-                             kButtonHeight, SDL_WINDOW_HIDDEN);
+                             kButtonHeight, SDL_WINDOW_HIDDEN | wayland::bare_window_flags());
   if (!window_) return;
   id_ = SDL_GetWindowID(window_);
 }
 
 SdlPrompt::~SdlPrompt() {
+  shm_.reset();  // before its window
   free_text();
   SDL_FreeSurface(canvas_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -117,10 +120,11 @@ void SdlPrompt::close() {
 }
 
 SDL_Surface* SdlPrompt::canvas() {
-  if (!renderer_) {
+  if (!renderer_ && !shm_) {
     if (SDL_Surface* s = SDL_GetWindowSurface(window_)) return s;
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) return nullptr;
+    shm_ = wayland::ShmPresenter::attach(window_);
+    if (!shm_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_ && !shm_) return nullptr;
   }
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
@@ -132,6 +136,10 @@ SDL_Surface* SdlPrompt::canvas() {
 }
 
 void SdlPrompt::put_on_screen(SDL_Surface* s) {
+  if (shm_) {
+    shm_->present(static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
+    return;
+  }
   if (!renderer_) {
     SDL_UpdateWindowSurface(window_);
     return;

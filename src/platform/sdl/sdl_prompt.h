@@ -8,7 +8,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/sdl/sdl_wayland_shm.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -57,13 +60,16 @@ class SdlPrompt {
  private:
   void draw();
   // What draw() draws into: the window's surface, or where the window has none, a picture of
-  // the window's size that put_on_screen() hands to a renderer. nullptr when neither can be had.
+  // the window's size that put_on_screen() hands to shared memory or a renderer. nullptr when
+  // none can be had.
   SDL_Surface* canvas();
   void put_on_screen(SDL_Surface* s);
   void free_text();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;  // only where the window has no surface
+  // Where the window has no surface: shared memory (a bare Wayland window), else a renderer.
+  std::unique_ptr<wayland::ShmPresenter> shm_;
+  SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* canvas_ = nullptr;     // drawn into for the renderer
   uint32_t id_ = 0;
   TTF_Font* font_ = nullptr;

@@ -1,5 +1,6 @@
-// The screen plan carried out in the window: on SDL's window surface, or on a texture the size of
-// the window on the graphics card; the text runs drawn by SDL2_ttf at the window's resolution.
+// The screen plan carried out in the window: on SDL's window surface, in shared memory of our own
+// (a bare Wayland window), or on a texture the size of the window on the graphics card; the text
+// runs drawn by SDL2_ttf at the window's resolution.
 #include "platform/sdl/sdl_view.h"
 
 #include <SDL_ttf.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_text.h"
+#include "platform/sdl/sdl_wayland_shm.h"
 
 namespace pondrun {
 
@@ -25,7 +27,8 @@ SDL_Rect sdl_rect(const DeviceRect& r) { return {r.x, r.y, r.w, r.h}; }
 SdlView::SdlView(SDL_Window* window, FontCache& fonts, bool gpu) : window_(window), fonts_(fonts) {
   // The path asked for first, the other where that one cannot draw into this window (a visual
   // SDL has no surface for, no graphics driver, a window system without SDL surfaces).
-  drawable_ = (gpu && use_renderer()) || use_surface() || (!gpu && use_renderer());
+  shm_ = gpu ? nullptr : wayland::ShmPresenter::attach(window);  // a bare Wayland window
+  drawable_ = shm_ || (gpu && use_renderer()) || use_surface() || (!gpu && use_renderer());
 }
 
 bool SdlView::use_surface() {
@@ -42,6 +45,7 @@ bool SdlView::use_renderer() {
 }
 
 SdlView::~SdlView() {
+  shm_.reset();  // before the window
   if (room_texture_) SDL_DestroyTexture(room_texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }
@@ -105,6 +109,8 @@ void SdlView::present(const Playfield& field) {
   SDL_Surface* surface = nullptr;
   if (renderer_) {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
+  } else if (shm_) {
+    if (!shm_->size(width, height)) return;
   } else {
     surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
@@ -119,9 +125,30 @@ void SdlView::present(const Playfield& field) {
   const ScreenPlan& plan = planner_.plan(composer_, placement_, width, height);
   if (renderer_) {
     output_gpu(plan);
+  } else if (shm_) {
+    output_shm(plan);
   } else {
     output_surface(surface, plan);
   }
+}
+
+void SdlView::changed_rects(const ScreenPlan& plan) {
+  rects_.clear();
+  if (plan.clear) rects_.push_back({0, 0, plan.room_w, plan.room_h});
+  for (const DeviceRect& r : plan.copies) {
+    if (!plan.clear) rects_.push_back(sdl_rect(r));
+  }
+}
+
+void SdlView::output_shm(const ScreenPlan& plan) {
+  changed_rects(plan);
+  uint32_t* pixels = shm_->begin(plan.room_w, plan.room_h, rects_);
+  if (!pixels) {
+    planner_.redraw_all();  // nothing shown: all of it next time
+    return;
+  }
+  carry_out(plan, planner_.field(), composer_.runs(), run_pixels(), pixels, plan.room_w);
+  shm_->show();
 }
 
 void SdlView::output_surface(SDL_Surface* s, const ScreenPlan& plan) {
@@ -136,11 +163,7 @@ void SdlView::output_surface(SDL_Surface* s, const ScreenPlan& plan) {
     room_.resize(static_cast<size_t>(plan.room_w) * static_cast<size_t>(plan.room_h));
     carry_out(plan, planner_.field(), composer_.runs(), run_pixels(), room_.data(), plan.room_w);
   }
-  rects_.clear();
-  if (plan.clear) rects_.push_back({0, 0, plan.room_w, plan.room_h});
-  for (const DeviceRect& r : plan.copies) {
-    if (!plan.clear) rects_.push_back(sdl_rect(r));
-  }
+  changed_rects(plan);
   if (!direct) {
     for (const SDL_Rect& r : rects_) {
       SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888,

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/playfield.h"
 #include "platform/screen_plan.h"
 #include "platform/sdl/sdl_pictures.h"
+#include "platform/sdl/sdl_wayland_shm.h"
 
 namespace pondrun {
 
@@ -20,7 +22,8 @@ class FontCache;
 
 // Puts the composed field (composer.h) into its window, placed by place_field(), by carrying out
 // the screen plan (screen_plan.h) on a picture of the window in memory. Software: that picture is
-// SDL's window surface, and only the plan's rectangles are sent to the display. On the graphics
+// SDL's window surface, and only the plan's rectangles are sent to the display; in a bare Wayland
+// window, a shared-memory buffer of our own. On the graphics
 // card (gpu): the picture is a texture the size of the window, updated where the plan copies.
 class SdlView {
  public:
@@ -73,6 +76,8 @@ class SdlView {
   const Pixels& text(const TextRun& run, const RunDraw& draw);
   void keep_texts();
   void output_surface(SDL_Surface* surface, const ScreenPlan& plan);
+  void output_shm(const ScreenPlan& plan);
+  void changed_rects(const ScreenPlan& plan);  // the plan's rectangles into rects_
   void output_gpu(const ScreenPlan& plan);
   RunPixels run_pixels();
 
@@ -87,6 +92,7 @@ class SdlView {
   std::vector<uint32_t> room_;  // the window's picture, where it is not the surface itself
   std::vector<SDL_Rect> rects_;  // the rectangles sent; kept to spare an allocation a frame
 
+  std::unique_ptr<wayland::ShmPresenter> shm_;  // a bare Wayland window's, else nullptr
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* room_texture_ = nullptr;
   int output_w_ = 0, output_h_ = 0;  // the renderer's size at the last frame
