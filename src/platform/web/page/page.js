@@ -135,22 +135,11 @@
   $('box-ok').addEventListener('click', answerBox);
 
   // --- drawing ------------------------------------------------------------------------------
-  // The game composes each frame (the field at 601x433 and its captions as text runs); the page
-  // only puts it on the canvas, placed by the game's one placement rule at the screen's own
-  // resolution.
+  // The game composes each frame and plans how the screen shows it (screen_plan.h): the page
+  // only carries the plan out on the canvas, which covers the field's place in the window at
+  // the screen's own resolution (the rest of the window is the letterbox, the page's black).
 
-  const fieldImage = document.createElement('canvas');  // the frame at 1x
-  const coverImage = document.createElement('canvas');  // the same, transparent where labels show
-  const enlarged = document.createElement('canvas');    // a whole multiple, for fractional scales
-  for (const c of [fieldImage, coverImage]) {
-    c.width = FIELD_W;
-    c.height = FIELD_H;
-  }
-  let runs = [];          // the frame's text runs, in field pixels
-  let nextRuns = [];      // those of the frame being delivered
-  let covered = false;    // something stands in front of a label: the cover goes over the text
-  let band = null;        // [top, bottom): the only rows of the field that changed, or null
-  let placement = null;   // { scale, whole, x, y, w, h } in device pixels
+  let placed = null;  // the field's place in CSS pixels: { x, y, w, h }
   const colours = new Map();
   const measurer = document.createElement('canvas').getContext('2d');
 
@@ -167,86 +156,6 @@
     return (bold ? 'bold ' : '') + px + 'px "' + family + '", sans-serif';
   }
 
-  // The canvas takes the whole window, placed by the game's rule, in device pixels; the border
-  // around it is the page's black (the hint shows there, never taking room from the field).
-  function fit() {
-    if (!window.Module || !Module._pondrun_place) return;
-    const dpr = window.devicePixelRatio || 1;
-    const part = (i) => Module._pondrun_place(window.innerWidth, window.innerHeight, dpr, i);
-    const p = { scale: part(0), whole: part(1) === 1, x: part(2), y: part(3), w: part(4), h: part(5) };
-    placeHint(p.w / dpr, p.h / dpr);
-    canvas.style.width = (p.w / dpr) + 'px';
-    canvas.style.height = (p.h / dpr) + 'px';
-    canvas.style.imageRendering = p.whole ? 'pixelated' : 'auto';
-    if (placement && p.w === placement.w && p.h === placement.h) return;
-    placement = p;
-    canvas.width = p.w;
-    canvas.height = p.h;
-    paint();
-  }
-  window.addEventListener('resize', fit);
-
-  // A 601x433 picture over the whole canvas: a whole factor pixel for pixel; a fraction
-  // enlarged pixel for pixel by the next whole factor, then brought to size smoothly, which
-  // mixes colours only across the edges between field pixels.
-  function put(image) {
-    const p = placement;
-    if (p.whole || p.scale < 1) {
-      ctx.imageSmoothingEnabled = !p.whole;
-      ctx.drawImage(image, 0, 0, p.w, p.h);
-      return;
-    }
-    const k = Math.ceil(p.scale);
-    if (enlarged.width !== FIELD_W * k) {
-      enlarged.width = FIELD_W * k;
-      enlarged.height = FIELD_H * k;
-    }
-    const e = enlarged.getContext('2d');
-    e.clearRect(0, 0, enlarged.width, enlarged.height);
-    e.imageSmoothingEnabled = false;
-    e.drawImage(image, 0, 0, enlarged.width, enlarged.height);
-    ctx.imageSmoothingEnabled = true;
-    ctx.drawImage(enlarged, 0, 0, p.w, p.h);
-  }
-
-  function paint() {
-    if (!ctx || !placement) return;
-    const s = placement.scale;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    // At a whole scale a band of changed rows without text is copied alone.
-    if (band && placement.whole && !runs.some((r) => r.y1 > band[0] && r.y0 < band[1])) {
-      const [top, bottom] = band;
-      band = null;
-      ctx.imageSmoothingEnabled = false;
-      ctx.drawImage(fieldImage, 0, top, FIELD_W, bottom - top, 0, top * s, FIELD_W * s, (bottom - top) * s);
-      return;
-    }
-    band = null;
-    put(fieldImage);
-    for (const r of runs) {
-      ctx.save();
-      ctx.beginPath();
-      ctx.rect(r.x0 * s, r.y0 * s, (r.x1 - r.x0) * s, (r.y1 - r.y0) * s);
-      ctx.clip();
-      ctx.font = font(r.family, r.size * s, r.bold);
-      ctx.fillStyle = colour(r.rgb);
-      const y = (r.y + ascent(r.family, r.size, r.bold)) * s;
-      if (r.fitted < r.width) ctx.fillText(r.text, r.x * s, y, r.fitted * s);
-      else ctx.fillText(r.text, r.x * s, y);
-      ctx.restore();
-    }
-    // Whatever stands in front of a label covers its text (within the labels: the cover is
-    // kept up to date only there).
-    if (covered && runs.length) {
-      ctx.save();
-      ctx.beginPath();
-      for (const r of runs) ctx.rect(r.x0 * s, r.y0 * s, (r.x1 - r.x0) * s, (r.y1 - r.y0) * s);
-      ctx.clip();
-      put(coverImage);
-      ctx.restore();
-    }
-  }
-
   const ascents = new Map();
   function ascent(family, size, bold) {
     const key = font(family, size, bold);
@@ -258,6 +167,11 @@
     }
     return a;
   }
+
+  // A resized window: the game shows its frame again in the new room.
+  window.addEventListener('resize', () => {
+    if (!over && window.Module && Module._pondrun_redraw) Module._pondrun_redraw();
+  });
 
   // --- pictures -------------------------------------------------------------------------------
 
@@ -608,14 +522,13 @@
 
   // The hint goes where the field leaves room: the letterbox below the field, else the one
   // beside it, else over the field's bottom margin (the grass below the start), so that it
-  // never moves the field. Given the field's size in CSS pixels, centred in the window.
-  function placeHint(fieldW, fieldH) {
+  // never moves the field. The field's place is the game's (placeCanvas), in CSS pixels.
+  function placeHint() {
     const hint = $('hint');
-    if (hint.hidden) return;
+    if (hint.hidden || !placed) return;
     const width = window.innerWidth;
     const height = window.innerHeight;
-    const left = (width - fieldW) / 2;
-    const top = (height - fieldH) / 2;
+    const { x: left, y: top, w: fieldW, h: fieldH } = placed;
     const put = (x, w, over) => {
       hint.classList.toggle('over', over);
       hint.style.left = x + 'px';
@@ -628,8 +541,9 @@
       hint.style.top = (top + fieldH + (below - h) / 2) + 'px';
       return;
     }
-    if (left - 2 * HINT_GAP_PX >= HINT_MIN_WIDTH_PX) {
-      h = put(left + fieldW + HINT_GAP_PX, left - 2 * HINT_GAP_PX, false);
+    const right = width - left - fieldW;
+    if (right - 2 * HINT_GAP_PX >= HINT_MIN_WIDTH_PX) {
+      h = put(left + fieldW + HINT_GAP_PX, right - 2 * HINT_GAP_PX, false);
       if (h <= fieldH) {
         hint.style.top = (top + fieldH - h) + 'px';
         return;
@@ -737,7 +651,6 @@
       failWith(SAYS.file);
       return;
     }
-    fit();
     prefetchPictures();
     window.addEventListener('error', (e) => failWith(SAYS.stopped(String(e.message || e))));
     let cannotLoad = false;
@@ -793,23 +706,44 @@
       answerBox();
     },
 
-    // The frame's rows top to bottom; its cover over the text when `isCovered`, a new one
-    // when `cover` is given, else the one kept.
-    frame(field, cover, isCovered, top = 0, bottom = FIELD_H) {
-      fieldImage.getContext('2d').putImageData(field, 0, 0, 0, top, FIELD_W, bottom - top);
-      covered = isCovered;
-      if (cover) coverImage.getContext('2d').putImageData(cover, 0, 0);
-      band = top === 0 && bottom === FIELD_H ? null : [top, bottom];
-      nextRuns = null;
+    // The room for the field: the window in CSS pixels and the screen's device pixels each.
+    room() {
+      return [window.innerWidth, window.innerHeight, window.devicePixelRatio || 1];
     },
-    textRun(run) {
-      (nextRuns = nextRuns || []).push(run);
+    // The canvas over the field's rectangle of the room (device pixels), one canvas pixel to
+    // each device pixel; the controls hint goes where the field leaves room.
+    placeCanvas(x, y, w, h) {
+      const dpr = window.devicePixelRatio || 1;
+      placed = { x: x / dpr, y: y / dpr, w: w / dpr, h: h / dpr };
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+      }
+      stage.style.left = placed.x + 'px';
+      stage.style.top = placed.y + 'px';
+      canvas.style.width = placed.w + 'px';
+      canvas.style.height = placed.h + 'px';
+      placeHint();
     },
-    frameEnd() {
-      if (nextRuns) runs = nextRuns;  // a band of rows alone keeps the text runs as they are
-      if (!placement) fit();
-      paint();
+    // Device pixels of the enlarged field onto the canvas: rectangles [x, y, w, h, ...].
+    put(field, rects) {
+      if (!ctx) return;
+      for (let i = 0; i < rects.length; i += 4) ctx.putImageData(field, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
     },
+    // One text run, its top-left corner at (x, y), clipped to rectangles [x, y, w, h, ...].
+    drawRun(text, family, size, bold, rgb, x, y, fitted, clip) {
+      if (!ctx || !clip.length) return;
+      ctx.save();
+      ctx.beginPath();
+      for (let i = 0; i < clip.length; i += 4) ctx.rect(clip[i], clip[i + 1], clip[i + 2], clip[i + 3]);
+      ctx.clip();
+      ctx.font = font(family, size, bold);
+      ctx.fillStyle = colour(rgb);
+      ctx.fillText(text, x, y + ascent(family, size, bold), fitted);
+      ctx.restore();
+    },
+    // A present is on the canvas (tests look at every frame here).
+    frameEnd() {},
     measureText(family, size, bold, text) {
       measurer.font = font(family, size, bold);
       return measurer.measureText(text).width;
@@ -824,7 +758,7 @@
       stage.hidden = false;
       document.body.classList.add('playing');
       showHint();
-      fit();
+      placeHint();
     },
 
     openBox(title, text) {
