@@ -62,11 +62,7 @@ mergeInto(LibraryManager.library, {
   pondrun_picture_width: function (picture) { return Pondrun.pictureWidth(picture); },
   pondrun_picture_height: function (picture) { return Pondrun.pictureHeight(picture); },
   pondrun_picture_pixels: function (picture, argb) {
-    var rgba = Pondrun.picturePixels(picture);
-    var at = argb >> 2;
-    for (var i = 0, j = 0; j < rgba.length; i++, j += 4) {
-      HEAPU32[at + i] = ((rgba[j + 3] << 24) | (rgba[j] << 16) | (rgba[j + 1] << 8) | rgba[j + 2]) >>> 0;
-    }
+    HEAPU32.set(Pondrun.picturePixels(picture), argb >> 2);
   },
   pondrun_picture_error: function (buf, size) { stringToUTF8(Pondrun.pictureError(), buf, size); },
   pondrun_play: function (url) { return Pondrun.play(UTF8ToString(url)); },

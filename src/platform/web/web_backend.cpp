@@ -161,23 +161,20 @@ void WebBackend::show_plan() {
   const int room_w = device_pixels(room[0], ratio), room_h = device_pixels(room[1], ratio);
   const ScreenPlan& plan = planner_.plan(composer_, place_field(room_w, room_h), room_w, room_h);
   const Placement& p = plan.placement;
-  if (plan.clear) {
-    rgba_.assign(static_cast<size_t>(p.w) * static_cast<size_t>(p.h), 0);
-    pondrun_place_canvas(p.x, p.y, p.w, p.h, room_w, room_h);
-  }
+  if (plan.clear) pondrun_place_canvas(p.x, p.y, p.w, p.h, room_w, room_h);
   if (plan.copies.empty()) return;  // nothing on the canvas would change
-  const std::vector<uint32_t>& field = planner_.field();
+  // The copies' pixels turned into the canvas's bytes where they lie, and put from there.
+  std::vector<uint32_t>& field = planner_.field();
   rects_.clear();
   for (const DeviceRect& r : plan.copies) {
     const int x = r.x - p.x, y0 = r.y - p.y;
     for (int y = y0; y < y0 + r.h; ++y) {
-      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(p.w) + static_cast<size_t>(x);
-      std::transform(field.begin() + static_cast<ptrdiff_t>(at), field.begin() + static_cast<ptrdiff_t>(at) + r.w,
-                     rgba_.begin() + static_cast<ptrdiff_t>(at), rgba);
+      const auto row = field.begin() + static_cast<ptrdiff_t>(y) * p.w + x;
+      std::transform(row, row + r.w, row, rgba);
     }
     rects_.insert(rects_.end(), {x, y0, r.w, r.h});
   }
-  pondrun_put(rgba_.data(), p.w, p.h, rects_.data(), static_cast<int32_t>(plan.copies.size()));
+  pondrun_put(field.data(), p.w, p.h, rects_.data(), static_cast<int32_t>(plan.copies.size()));
   const std::vector<TextRun>& runs = composer_.runs();
   for (const RunDraw& draw : plan.runs) {
     const TextRun& run = runs[static_cast<size_t>(draw.run)];

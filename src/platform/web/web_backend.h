@@ -71,7 +71,6 @@ class WebBackend : public Backend {
   Metrics metrics_;
   ScreenPlanner planner_;
   bool composed_ = false;        // a frame has been composed: there is something to show
-  std::vector<uint32_t> rgba_;   // the enlarged field as the canvas takes it, right where put
   std::vector<int32_t> rects_;   // x, y, w, h of each rectangle handed to the page
   void show_plan();              // plans the composed frame in the page's room and carries it out
   std::mt19937 rng_;

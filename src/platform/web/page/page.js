@@ -174,52 +174,201 @@
   });
 
   // --- pictures -------------------------------------------------------------------------------
+  // Pictures are decoded off the page's thread, in a worker made from pictureDecoding's and
+  // pictureWorker's text: the GIF check, the browser's decoder, the pixels as the game's
+  // 0xAARRGGBB words. The page fetches the bytes (through its offline keeper, as its own).
 
-  const pictures = [];            // by number: { url, width, height, rgba }
+  const pictures = [];            // by number: { url, width, height, argb }
   let pictureError = '';
 
-  // Why a GIF file cannot be a whole picture, or '' when its blocks are complete. The
-  // browser's decoder shows what it can of a cut-off file; the game wants it refused.
-  function gifFault(b) {
-    const text = String.fromCharCode.apply(null, b.subarray(0, 6));
-    if (text !== 'GIF87a' && text !== 'GIF89a') return SAYS.notGif;
-    let at = 13;
-    const table = (flags) => (flags & 0x80 ? 3 << ((flags & 7) + 1) : 0);
-    at += table(b[10]);
-    const blocks = () => {  // data sub-blocks up to their terminator
-      while (at < b.length && b[at] !== 0) at += b[at] + 1;
-      at += 1;
-    };
-    let images = 0;
-    while (at < b.length) {
-      const kind = b[at];
-      if (kind === 0x3b) return images > 0 ? '' : SAYS.empty;
-      if (kind === 0x21) {
-        at += 2;
-        blocks();
-      } else if (kind === 0x2c) {
-        if (at + 10 > b.length) break;
-        at += 10 + table(b[at + 9]) + 1;  // descriptor, local colours, LZW code size
-        blocks();
-        images += 1;
-      } else {
-        return SAYS.unknownBlock;
+  // What the worker does, also usable on the page's thread where no worker can be made. A
+  // failure is a key of SAYS.
+  function pictureDecoding() {
+    // Why a GIF file cannot be a whole picture, or '' when its blocks are complete. The
+    // browser's decoder shows what it can of a cut-off file; the game wants it refused.
+    function gifFault(b) {
+      const text = String.fromCharCode.apply(null, b.subarray(0, 6));
+      if (text !== 'GIF87a' && text !== 'GIF89a') return 'notGif';
+      let at = 13;
+      const table = (flags) => (flags & 0x80 ? 3 << ((flags & 7) + 1) : 0);
+      at += table(b[10]);
+      const blocks = () => {  // data sub-blocks up to their terminator
+        while (at < b.length && b[at] !== 0) at += b[at] + 1;
+        at += 1;
+      };
+      let images = 0;
+      while (at < b.length) {
+        const kind = b[at];
+        if (kind === 0x3b) return images > 0 ? '' : 'empty';
+        if (kind === 0x21) {
+          at += 2;
+          blocks();
+        } else if (kind === 0x2c) {
+          if (at + 10 > b.length) break;
+          at += 10 + table(b[at + 9]) + 1;  // descriptor, local colours, LZW code size
+          blocks();
+          images += 1;
+        } else {
+          return 'unknownBlock';
+        }
+      }
+      return 'cut';
+    }
+
+    // A picture file's bytes as { width, height, argb } (an ArrayBuffer of 0xAARRGGBB words),
+    // or { fault }.
+    async function decode(url, bytes) {
+      if (/\.gif$/i.test(url)) {
+        const fault = gifFault(bytes);
+        if (fault) return { fault };
+      }
+      try {
+        // The file's own colours, unconverted: the game composes with them.
+        const bitmap = await createImageBitmap(new Blob([bytes]),
+          { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+        const { width, height } = bitmap;
+        const c = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(width, height)
+          : Object.assign(document.createElement('canvas'), { width, height });
+        const g = c.getContext('2d', { willReadFrequently: true });
+        g.drawImage(bitmap, 0, 0);
+        bitmap.close();
+        const words = new Uint32Array(g.getImageData(0, 0, width, height).data.buffer);
+        // R, G, B, A bytes are the word 0xAABBGGRR: red and blue change places.
+        for (let i = 0; i < words.length; i++) {
+          const w = words[i];
+          words[i] = (w & 0xff00ff00) | ((w >>> 16) & 0xff) | ((w & 0xff) << 16);
+        }
+        return { width, height, argb: words.buffer };
+      } catch (e) {
+        return { fault: 'undecodable' };
       }
     }
-    return SAYS.cut;
+
+    // The pack's base64 text of a file as its bytes.
+    function unpack(text) {
+      const chars = atob(text);
+      const bytes = new Uint8Array(chars.length);
+      for (let i = 0; i < chars.length; i++) bytes[i] = chars.charCodeAt(i);
+      return bytes;
+    }
+    return { decode, unpack };
+  }
+
+  // The worker: takes the pack's text once ({ pack }, null without one), then { id, url }
+  // (answered from the pack, or { id, unpacked } when the file is not in it) and { id, url,
+  // bytes }; answers { id, width, height, argb } or { id, fault }.
+  function pictureWorker(decoding) {
+    let havePack;
+    const pack = new Promise((resolve) => { havePack = resolve; });
+    const answer = (id, r) => self.postMessage(Object.assign({ id }, r), r.argb ? [r.argb] : []);
+    self.onmessage = async (e) => {
+      const m = e.data;
+      if ('pack' in m) {
+        let files = {};
+        try {
+          files = m.pack ? JSON.parse(m.pack) : {};
+        } catch (err) { /* a broken pack: every picture on its own */ }
+        havePack(files);
+        return;
+      }
+      if (m.bytes) {
+        answer(m.id, await decoding.decode(m.url, new Uint8Array(m.bytes)));
+        return;
+      }
+      const files = await pack;
+      if (typeof files[m.url] !== 'string') {
+        answer(m.id, { unpacked: true });
+        return;
+      }
+      answer(m.id, await decoding.decode(m.url, decoding.unpack(files[m.url])));
+    };
+  }
+
+  // The worker, or the same work on the page's thread where no worker can be made: post(m)
+  // and answers to onAnswer.
+  function pictureDecoder(onAnswer) {
+    try {
+      const source = '(' + pictureWorker + ')((' + pictureDecoding + ')());';
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+      worker.onmessage = (e) => onAnswer(e.data);
+      return (m, transfer) => worker.postMessage(m, transfer || []);
+    } catch (e) {
+      const decoding = pictureDecoding();
+      let files = null;
+      const waiting = [];
+      return async (m) => {
+        if ('pack' in m) {
+          try {
+            files = m.pack ? JSON.parse(m.pack) : {};
+          } catch (err) {
+            files = {};
+          }
+          waiting.splice(0).forEach((w) => w());
+          return;
+        }
+        if (!m.bytes && !files) await new Promise((resolve) => waiting.push(resolve));
+        let r;
+        if (m.bytes) r = await decoding.decode(m.url, new Uint8Array(m.bytes));
+        else if (typeof files[m.url] !== 'string') r = { unpacked: true };
+        else r = await decoding.decode(m.url, decoding.unpack(files[m.url]));
+        onAnswer(Object.assign({ id: m.id }, r));
+      };
+    }
   }
 
   const decoding = new Map();  // url -> promise of its number or the reason it failed
+  const asked = new Map();     // id -> { url, resolve }
+  const toDecoder = pictureDecoder(answered);
+
+  // The sentence for a failure the worker names.
+  function said(fault, status) {
+    return fault === 'refused' ? SAYS.refused(status) : SAYS[fault];
+  }
+
+  function answered(a) {
+    const ask = asked.get(a.id);
+    if (!ask) return;
+    if (a.unpacked) {
+      fetchPicture(a.id, ask.url);
+      return;
+    }
+    asked.delete(a.id);
+    if (a.fault) {
+      ask.resolve(said(a.fault, a.status));
+      return;
+    }
+    pictures.push({ url: ask.url, width: a.width, height: a.height, argb: new Uint32Array(a.argb) });
+    ask.resolve(pictures.length - 1);
+  }
+
+  // A picture not in the pack, fetched on its own and handed to the worker.
+  async function fetchPicture(id, url) {
+    const fail = (fault, status) => answered({ id, fault, status });
+    let response;
+    try {
+      response = await fetch(url);
+    } catch (e) {
+      fail('unreachable');
+      return;
+    }
+    if (response.status === 404) return fail('missing');
+    if (!response.ok) return fail('refused', response.status);
+    let bytes;
+    try {
+      bytes = await response.arrayBuffer();
+    } catch (e) {
+      return fail('unreachable');  // the connection broke off
+    }
+    toDecoder({ id, url, bytes }, [bytes]);
+  }
 
   // The build packs every picture into picture-pack.json ({ "./file": base64 }), so that a slow
   // link carries them in one request, not one each; a picture not in it (or without a pack) is
-  // fetched on its own.
-  let pack = Promise.resolve(null);
-
-  // Every picture the game may show, fetched and decoded at once while the game starts; a
-  // missing or broken one is reported only when the game asks for it.
+  // fetched on its own. Every picture the game may show is decoded at once while the game
+  // starts; a missing or broken one is reported only when the game asks for it.
   function prefetchPictures() {
-    pack = fetch('picture-pack.json').then((r) => (r.ok ? r.json() : null)).catch(() => null);
+    fetch('picture-pack.json').then((r) => (r.ok ? r.text() : null)).catch(() => null)
+      .then((pack) => toDecoder({ pack }));
     fetch('pictures.json')
       .then((r) => (r.ok ? r.json() : []))
       // The layout's pictures first: the start prompt waits for them.
@@ -228,57 +377,16 @@
       .catch(() => {});
   }
 
+  let lastId = 0;
   function picture(url) {
     let p = decoding.get(url);
     if (!p) {
-      p = decodePicture(url);
+      const id = ++lastId;
+      p = new Promise((resolve) => asked.set(id, { url, resolve }));
+      toDecoder({ id, url });
       decoding.set(url, p);
     }
     return p;
-  }
-
-  // The file's bytes, from the pack or the server, or the reason it has none.
-  async function pictureBytes(url) {
-    const packed = await pack;
-    if (packed && typeof packed[url] === 'string') return Uint8Array.from(atob(packed[url]), (c) => c.charCodeAt(0));
-    let response;
-    try {
-      response = await fetch(url);
-    } catch (e) {
-      return SAYS.unreachable;
-    }
-    if (response.status === 404) return SAYS.missing;
-    if (!response.ok) return SAYS.refused(response.status);
-    try {
-      return new Uint8Array(await response.arrayBuffer());
-    } catch (e) {
-      return SAYS.unreachable;  // the connection broke off
-    }
-  }
-
-  async function decodePicture(url) {
-    const bytes = await pictureBytes(url);
-    if (typeof bytes === 'string') return bytes;
-    if (/\.gif$/i.test(url)) {
-      const fault = gifFault(bytes);
-      if (fault) return fault;
-    }
-    try {
-      // The file's own colours, unconverted: the game composes with them.
-      const bitmap = await createImageBitmap(new Blob([bytes]),
-        { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
-      const c = document.createElement('canvas');
-      c.width = bitmap.width;
-      c.height = bitmap.height;
-      const g = c.getContext('2d', { willReadFrequently: true });
-      g.drawImage(bitmap, 0, 0);
-      const rgba = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
-      bitmap.close();
-      pictures.push({ url, width: c.width, height: c.height, rgba });
-      return pictures.length - 1;
-    } catch (e) {
-      return SAYS.undecodable;
-    }
   }
 
   // --- sound --------------------------------------------------------------------------------
@@ -620,30 +728,28 @@
     return SAYS.picture(picture[1], size ? SAYS.size(size[1], size[2], size[3], size[4]) : picture[2]);
   }
 
-  // The game's WebAssembly, fetched and compiled by the page so that each failure is told apart.
+  // The game's WebAssembly, compiled while it downloaded (index.html starts it), then
+  // instantiated; each failure is told apart.
   async function instantiateGame(imports) {
     const file = 'pondrun.wasm';
-    let response;
+    let module;
     try {
-      response = await fetch(file, { credentials: 'same-origin' });
-    } catch (e) {
-      throw new Error(SAYS.network(file));
+      module = await window.pondrunWasm;
+    } catch (fault) {
+      if (fault && fault.kind === 'status') throw new Error(SAYS.status(file, fault.status));
+      throw new Error(fault && fault.kind === 'broken' ? SAYS.broken(file) : SAYS.network(file));
     }
-    if (!response.ok) throw new Error(SAYS.status(file, response.status));
     try {
-      if (WebAssembly.instantiateStreaming && /wasm/.test(response.headers.get('Content-Type'))) {
-        return await WebAssembly.instantiateStreaming(response, imports);
-      }
-      return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
+      return { module, instance: await WebAssembly.instantiate(module, imports) };
     } catch (e) {
-      throw new Error(e instanceof TypeError ? SAYS.network(file) : SAYS.broken(file));
+      throw new Error(SAYS.broken(file));
     }
   }
 
   // --- the page's start ---------------------------------------------------------------------
 
   function start() {
-    if (typeof WebAssembly !== 'object' || !ctx) {
+    if (typeof WebAssembly !== 'object' || !ctx || !window.pondrunWasm) {
       showPanel('unsupported');
       return;
     }
@@ -787,7 +893,7 @@
     },
     pictureWidth: (id) => pictures[id].width,
     pictureHeight: (id) => pictures[id].height,
-    picturePixels: (id) => pictures[id].rgba,
+    picturePixels: (id) => pictures[id].argb,
     pictureError: () => pictureError,
 
     play(url) {
