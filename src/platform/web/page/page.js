@@ -316,6 +316,19 @@
     }
   }
 
+  // Resolves in a task of its own: the game's start, which loads picture after picture, goes
+  // on in short tasks, never one long one that holds the page (a decoded picture's promise
+  // alone would resume the game within the same task).
+  const taskChannel = new MessageChannel();
+  const taskWaiters = [];
+  taskChannel.port1.onmessage = () => taskWaiters.shift()();
+  function nextTask() {
+    return new Promise((resolve) => {
+      taskWaiters.push(resolve);
+      taskChannel.port2.postMessage(0);
+    });
+  }
+
   const decoding = new Map();  // url -> promise of its number or the reason it failed
   const asked = new Map();     // id -> { url, resolve }
   const toDecoder = pictureDecoder(answered);
@@ -886,6 +899,7 @@
 
     async loadPicture(url) {
       const result = await picture(url);
+      await nextTask();
       if (document.hidden) await shown();
       if (typeof result === 'number') return result;
       pictureError = result;
