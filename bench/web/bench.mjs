@@ -42,7 +42,11 @@ const total = all.reduce((n, f) => n + gz(f), 0);
 const browser = await chromium.launch(CHROMIUM);
 const fetched = new Set();
 {
-  const page = await openGame(browser, server.url, { viewport: VIEWPORT, before: (p) => p.on('request', (r) => fetched.add(new URL(r.url()).pathname)) });
+  const page = await openGame(browser, server.url, { viewport: VIEWPORT, before: (p) => p.on('request', (r) => {
+    // Files of the server only: not the picture worker's blob: address.
+    const url = new URL(r.url());
+    if (url.protocol === 'http:') fetched.add(url.pathname);
+  }) });
   await page.waitForSelector('#box:not([hidden])');
   await page.keyboard.press('Enter');
   await page.waitForTimeout(3000);

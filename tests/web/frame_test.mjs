@@ -111,6 +111,49 @@ test('the start prompt stands over the frame the composer makes, pixel for pixel
   await page.close();
 });
 
+// The canvas, placed by the rule in the window as it is, against the golden start prompt: each
+// device pixel within a field pixel shows that pixel's colour, one across the edge between two
+// mixes them (a fractional scale only). Rows of the labels' text are left out.
+async function againstGolden(page) {
+  const shown = await canvasPixels(page);
+  const room = await page.evaluate(() => [window.innerWidth, window.innerHeight, window.devicePixelRatio]);
+  assert.deepEqual([shown.width, shown.height], placed(...room));
+  const whole = Number.isInteger(shown.width / FIELD.width);
+  const scale = Math.min(Math.floor(room[0] * room[2]) / FIELD.width, Math.floor(room[1] * room[2]) / FIELD.height);
+  const golden = await goldenPrompt(page);
+  // The field pixel a device column (row) starts from, and whether it straddles the next.
+  const tap = (i, s) => {
+    const first = Math.floor(i / s + 1e-9);
+    return { first, straddles: (i + 1) - (first + 1) * s > 1e-9 };
+  };
+  const channels = (c) => [c >> 16 & 255, c >> 8 & 255, c & 255];
+  let inside = 0;
+  let across = 0;
+  const differ = [];
+  for (let j = 0; j < shown.height; j++) {
+    const ty = tap(j, whole ? shown.width / FIELD.width : scale);
+    if (inLabel(ty.first) || inLabel(Math.min(ty.first + 1, FIELD.height - 1))) continue;
+    for (let i = 0; i < shown.width; i++) {
+      const tx = tap(i, whole ? shown.width / FIELD.width : scale);
+      const got = shown.pixels[j * shown.width + i];
+      const a = golden[ty.first * FIELD.width + tx.first];
+      if (!tx.straddles && !ty.straddles) {
+        inside++;
+        if (got !== a && differ.length < 3) differ.push(`(${i},${j}) ${got.toString(16)} for ${a.toString(16)}`);
+        continue;
+      }
+      // Mixed with its neighbours only: every channel within theirs.
+      const near = [a, golden[ty.first * FIELD.width + Math.min(tx.first + 1, FIELD.width - 1)],
+        golden[Math.min(ty.first + 1, FIELD.height - 1) * FIELD.width + tx.first],
+        golden[Math.min(ty.first + 1, FIELD.height - 1) * FIELD.width + Math.min(tx.first + 1, FIELD.width - 1)]].map(channels);
+      const ok = channels(got).every((v, k) => v >= Math.min(...near.map((n) => n[k])) - 1 && v <= Math.max(...near.map((n) => n[k])) + 1);
+      across++;
+      if (!ok && differ.length < 3) differ.push(`(${i},${j}) ${got.toString(16)} is no mix of its neighbours`);
+    }
+  }
+  return { shown, inside, across, differ };
+}
+
 // Each device pixel of the canvas against the golden frame: within a field pixel it shows that
 // pixel's colour; across the edge between two it mixes them (a fractional scale only).
 const DEVICE_SCREENS = [
@@ -151,42 +194,8 @@ for (const screen of DEVICE_SCREENS) {
     });
     await page.goto(server.url);
     await page.waitForSelector('#box:not([hidden])');
-    const shown = await canvasPixels(page);
-    const room = await page.evaluate(() => [window.innerWidth, window.innerHeight, window.devicePixelRatio]);
-    assert.deepEqual([shown.width, shown.height], placed(...room));
-    const scale = Math.min(Math.floor(room[0] * room[2]) / FIELD.width, Math.floor(room[1] * room[2]) / FIELD.height);
+    const { shown, inside, across, differ } = await againstGolden(page);
     assert.equal(Number.isInteger(shown.width / FIELD.width), screen.whole, `${shown.width} wide`);
-    const golden = await goldenPrompt(page);
-    // The field pixel a device column (row) starts from, and whether it straddles the next.
-    const tap = (i, s) => {
-      const first = Math.floor(i / s + 1e-9);
-      return { first, straddles: (i + 1) - (first + 1) * s > 1e-9 };
-    };
-    const channels = (c) => [c >> 16 & 255, c >> 8 & 255, c & 255];
-    let inside = 0;
-    let across = 0;
-    const differ = [];
-    for (let j = 0; j < shown.height; j++) {
-      const ty = tap(j, screen.whole ? shown.width / FIELD.width : scale);
-      if (inLabel(ty.first) || inLabel(Math.min(ty.first + 1, FIELD.height - 1))) continue;
-      for (let i = 0; i < shown.width; i++) {
-        const tx = tap(i, screen.whole ? shown.width / FIELD.width : scale);
-        const got = shown.pixels[j * shown.width + i];
-        const a = golden[ty.first * FIELD.width + tx.first];
-        if (!tx.straddles && !ty.straddles) {
-          inside++;
-          if (got !== a && differ.length < 3) differ.push(`(${i},${j}) ${got.toString(16)} for ${a.toString(16)}`);
-          continue;
-        }
-        // Mixed with its neighbours only: every channel within theirs.
-        const near = [a, golden[ty.first * FIELD.width + Math.min(tx.first + 1, FIELD.width - 1)],
-          golden[Math.min(ty.first + 1, FIELD.height - 1) * FIELD.width + tx.first],
-          golden[Math.min(ty.first + 1, FIELD.height - 1) * FIELD.width + Math.min(tx.first + 1, FIELD.width - 1)]].map(channels);
-        const ok = channels(got).every((v, k) => v >= Math.min(...near.map((n) => n[k])) - 1 && v <= Math.max(...near.map((n) => n[k])) + 1);
-        across++;
-        if (!ok && differ.length < 3) differ.push(`(${i},${j}) ${got.toString(16)} is no mix of its neighbours`);
-      }
-    }
     // Outside the label rows: at 2x every pixel lies within a field pixel; at 1.6x about one in seven.
     assert.ok(inside > (screen.whole ? 0.4 : 0.05) * shown.width * shown.height, `${inside} pixels within field pixels compared`);
     if (!screen.whole) assert.ok(across > 0.1 * shown.width * shown.height, `${across} pixels across edges compared`);
@@ -219,6 +228,28 @@ for (const screen of DEVICE_SCREENS) {
     await page.close();
   });
 }
+
+test('a resized window shows the frame again, placed anew by the rule, the prompt over it', async () => {
+  const page = await browser.newPage({ viewport: { width: 1300, height: 1000 } });
+  await page.goto(server.url);
+  await page.waitForSelector('#box:not([hidden])');
+  const at2x = await canvasAndRoom(page);
+  await page.setViewportSize({ width: 1000, height: 700 });
+  await page.waitForFunction((w) => document.getElementById('field').width !== w, at2x.canvas[0]);
+  const { shown, inside, differ } = await againstGolden(page);
+  assert.ok(inside > 0.05 * shown.width * shown.height, `${inside} pixels compared`);
+  assert.deepEqual(differ, [], 'pixels unlike the golden frame');
+  // Where the rule puts it: centred in whole device pixels.
+  const place = await page.evaluate(() => {
+    const r = document.getElementById('field').getBoundingClientRect();
+    const box = document.getElementById('box').getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, box: [box.left, box.top, box.right, box.bottom] };
+  });
+  assert.deepEqual([place.left, place.top], [Math.floor((1000 - shown.width) / 2), Math.floor((700 - shown.height) / 2)]);
+  assert.ok(place.box[0] >= place.left && place.box[1] >= place.top && place.box[2] <= place.right && place.box[3] <= place.bottom,
+    `the prompt ${place.box} within the field ${JSON.stringify(place)}`);
+  await page.close();
+});
 
 // The game's page at a whole scale of 2, its start prompt open: nothing moves while it waits.
 async function promptAt2x() {
