@@ -251,6 +251,17 @@ test('a resized window shows the frame again, placed anew by the rule, the promp
   await page.close();
 });
 
+test('where no worker can be made the page decodes the pictures itself, into the same frame', async () => {
+  const page = await browser.newPage({ viewport: { width: 1300, height: 1000 } });
+  await page.addInitScript(() => { window.Worker = undefined; });
+  await page.goto(server.url);
+  await page.waitForSelector('#box:not([hidden])');
+  const { shown, inside, differ } = await againstGolden(page);
+  assert.ok(inside > 0.4 * shown.width * shown.height, `${inside} pixels compared`);
+  assert.deepEqual(differ, [], 'pixels unlike the golden frame');
+  await page.close();
+});
+
 // The game's page at a whole scale of 2, its start prompt open: nothing moves while it waits.
 async function promptAt2x() {
   const page = await browser.newPage({ viewport: { width: 1300, height: 1000 } });
