@@ -79,30 +79,36 @@ void reach(const std::vector<Tap>& taps, int source, std::vector<int>& lo, std::
   }
 }
 
-// Each of the row's pixels k times over; k known to the compiler for the usual factors.
+// Columns [x0, x1) of a field row enlarged k times: each device column x shows source pixel
+// x / k. k known to the compiler for the usual factors.
 template <int K>
-void repeat_pixels(const uint32_t* source, uint32_t* out) {
-  for (int x = 0; x < kW; ++x, out += K) {
-    for (int i = 0; i < K; ++i) out[i] = source[x];
+void repeat_span(const uint32_t* source, int x0, int x1, uint32_t* out) {
+  int x = x0;
+  for (; x < x1 && x % K != 0; ++x) *out++ = source[x / K];  // the end of a pixel cut by x0
+  for (; x + K <= x1; x += K, out += K) {
+    const uint32_t c = source[x / K];
+    for (int i = 0; i < K; ++i) out[i] = c;
   }
+  for (; x < x1; ++x) *out++ = source[x / K];  // the start of a pixel cut by x1
 }
 
-// One field row enlarged to the placement's width.
-void scale_row(const Placement& p, const std::vector<Tap>& xs, const uint32_t* source,
-               uint32_t* out) {
+// Columns [x0, x1) of one field row enlarged to the placement's width, into out[0, x1 - x0).
+void scale_span(const Placement& p, const std::vector<Tap>& xs, const uint32_t* source, int x0,
+                int x1, uint32_t* out) {
   if (p.whole) {
     const int k = static_cast<int>(p.scale);
     switch (k) {
-      case 1: std::memcpy(out, source, kW * 4); return;
-      case 2: repeat_pixels<2>(source, out); return;
-      case 3: repeat_pixels<3>(source, out); return;
-      case 4: repeat_pixels<4>(source, out); return;
+      case 1: std::memcpy(out, source + x0, static_cast<size_t>(x1 - x0) * 4); return;
+      case 2: repeat_span<2>(source, x0, x1, out); return;
+      case 3: repeat_span<3>(source, x0, x1, out); return;
+      case 4: repeat_span<4>(source, x0, x1, out); return;
       default:
-        for (int x = 0; x < kW; ++x, out += k) std::fill(out, out + k, source[x]);
+        for (int x = x0; x < x1; ++x) *out++ = source[x / k];
         return;
     }
   }
-  for (const Tap& t : xs) {
+  for (int x = x0; x < x1; ++x) {
+    const Tap& t = xs[static_cast<size_t>(x)];
     *out++ = t.next ? mix(source[t.first + 1], source[t.first], static_cast<uint32_t>(t.next))
                     : source[t.first];
   }
@@ -133,8 +139,33 @@ void ScreenPlanner::place(const Placement& p, int room_w, int room_h) {
   reach(xs_, kW, x_lo_, x_hi_);
   reach(ys_, kH, y_lo_, y_hi_);
   field_.assign(static_cast<size_t>(p.w) * static_cast<size_t>(p.h), 0);
-  row_a_.resize(static_cast<size_t>(p.w));
-  row_b_.resize(row_a_.size());
+  row_b_.resize(static_cast<size_t>(p.w));
+}
+
+void ScreenPlanner::enlarge(const std::vector<uint32_t>& frame, const DeviceRect& r) {
+  // Row by row of the rectangle: a device row made from the same field rows, mixed alike, as
+  // the row above it is a copy of that row.
+  const Placement& p = plan_.placement;
+  const int x0 = r.x - p.x, x1 = x0 + r.w;
+  const uint32_t* made = nullptr;
+  Tap made_from{-1, 0};
+  for (int y = r.y - p.y; y < r.y - p.y + r.h; ++y) {
+    const Tap& t = ys_[static_cast<size_t>(y)];
+    uint32_t* out = &field_[static_cast<size_t>(y) * static_cast<size_t>(p.w) + static_cast<size_t>(x0)];
+    if (made && t.first == made_from.first && t.next == made_from.next) {
+      std::memcpy(out, made, static_cast<size_t>(r.w) * 4);
+      continue;
+    }
+    scale_span(p, xs_, &frame[static_cast<size_t>(t.first) * kW], x0, x1, out);
+    if (t.next) {
+      scale_span(p, xs_, &frame[static_cast<size_t>(t.first + 1) * kW], x0, x1, row_b_.data());
+      for (int x = 0; x < r.w; ++x) {
+        out[x] = mix(row_b_[static_cast<size_t>(x)], out[x], static_cast<uint32_t>(t.next));
+      }
+    }
+    made = out;
+    made_from = t;
+  }
 }
 
 DeviceRect ScreenPlanner::device(const FieldBox& b) const {
@@ -178,30 +209,8 @@ const ScreenPlan& ScreenPlanner::plan(const Composer& composer, const Placement&
     if (!empty(d)) rects.push_back(d);
   }
   plan_.copies = disjoint(rects);
-  // The enlarged field, right again within every copy: row by row, whole rows at a time.
-  const std::vector<uint32_t>& frame = composer.frame();
-  std::vector<bool> rows(static_cast<size_t>(p.h), false);
-  for (const DeviceRect& r : plan_.copies) {
-    for (int y = r.y - p.y; y < r.y - p.y + r.h; ++y) rows[static_cast<size_t>(y)] = true;
-  }
-  int cached = -1;  // the field row now enlarged in row_a_
-  for (int y = 0; y < p.h; ++y) {
-    if (!rows[static_cast<size_t>(y)]) continue;
-    const Tap& t = ys_[static_cast<size_t>(y)];
-    if (cached != t.first) {
-      scale_row(p, xs_, &frame[static_cast<size_t>(t.first) * kW], row_a_.data());
-      cached = t.first;
-    }
-    uint32_t* out = &field_[static_cast<size_t>(y) * static_cast<size_t>(p.w)];
-    if (t.next) {
-      scale_row(p, xs_, &frame[static_cast<size_t>(t.first + 1) * kW], row_b_.data());
-      for (size_t x = 0; x < row_a_.size(); ++x) {
-        out[x] = mix(row_b_[x], row_a_[x], static_cast<uint32_t>(t.next));
-      }
-    } else {
-      std::memcpy(out, row_a_.data(), row_a_.size() * 4);
-    }
-  }
+  // The enlarged field, right again within every copy, and only there.
+  for (const DeviceRect& r : plan_.copies) enlarge(composer.frame(), r);
   // The runs, each where its label shows within what is copied again.
   plan_.runs.clear();
   const std::vector<TextRun>& runs = composer.runs();

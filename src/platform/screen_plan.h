@@ -73,6 +73,8 @@ class ScreenPlanner {
 
  private:
   void place(const Placement& placement, int room_w, int room_h);
+  // Enlarges the composed frame into field_ within one rectangle of room pixels.
+  void enlarge(const std::vector<uint32_t>& frame, const DeviceRect& r);
   DeviceRect device(const FieldBox& b) const;  // the device pixels showing any of b's pixels
   void add_shows(const Composer& composer, const TextRun& run, RunDraw& draw) const;
 
@@ -81,7 +83,7 @@ class ScreenPlanner {
   // Per field column (row): the device columns (rows) that show any of it, [lo, hi).
   std::vector<int> x_lo_, x_hi_, y_lo_, y_hi_;
   std::vector<uint32_t> field_;
-  std::vector<uint32_t> row_a_, row_b_;
+  std::vector<uint32_t> row_b_;  // the lower of two field rows a device row mixes
   std::vector<TextRun> shown_runs_;
   bool full_ = true;
 };

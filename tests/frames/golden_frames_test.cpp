@@ -240,12 +240,21 @@ TEST_F(GoldenFrames, AFrogOverTheScoreOnScreensOfAWholeAndAFractionalScale) {
 }
 
 // The composer draws again only where something moved, and the screen copies only what changed:
-// every frame of a game played by script is the same, pixel for pixel, as one made from nothing.
-TEST_F(GoldenFrames, EveryFrameOfAScriptedGameIsTheWholeCompositionPixelForPixel) {
-  constexpr int kRoomW = 1000, kRoomH = 600;  // a fractional scale: mixed edges between pixels
+// every frame of a game played by script is the same, pixel for pixel, as one made from nothing,
+// on screens of a fractional scale (mixed edges between pixels) and of whole ones.
+struct Room {
+  const char* name;
+  int w, h;
+  friend void PrintTo(const Room& room, std::ostream* out) { *out << room.name; }
+};
+class EveryFrame : public GoldenFrames, public ::testing::WithParamInterface<Room> {};
+
+TEST_P(EveryFrame, OfAScriptedGameIsTheWholeCompositionPixelForPixel) {
+  const int kRoomW = GetParam().w, kRoomH = GetParam().h;
   hb.set_room(kRoomW, kRoomH);
   Composer whole;
-  std::vector<uint32_t> screen(static_cast<size_t>(kRoomW) * kRoomH);
+  ScreenPlanner fresh;  // its enlarged field kept between frames, not its changes
+  std::vector<uint32_t> screen(static_cast<size_t>(kRoomW) * static_cast<size_t>(kRoomH));
   int frames = 0, partial = 0;
   hb.on_frame = [&] {
     if (HasFatalFailure()) return;  // the first frame that differs says it all
@@ -259,7 +268,8 @@ TEST_F(GoldenFrames, EveryFrameOfAScriptedGameIsTheWholeCompositionPixelForPixel
     ASSERT_EQ(c.owner(), whole.owner()) << "frame " << frames;
     ASSERT_EQ(c.runs(), whole.runs()) << "frame " << frames;
     ASSERT_EQ(c.labels_covered(), whole.labels_covered()) << "frame " << frames;
-    ScreenPlanner fresh;
+    // Everything planned anew: every pixel of the enlarged field made again from the frame.
+    fresh.redraw_all();
     const ScreenPlan& plan = fresh.plan(whole, place_field(kRoomW, kRoomH), kRoomW, kRoomH);
     std::vector<Pixels> texts(whole.runs().size());
     carry_out(plan, fresh.field(), whole.runs(),
@@ -278,6 +288,10 @@ TEST_F(GoldenFrames, EveryFrameOfAScriptedGameIsTheWholeCompositionPixelForPixel
   EXPECT_GT(frames, 200);
   EXPECT_GT(partial, frames / 2);
 }
+INSTANTIATE_TEST_SUITE_P(Screens, EveryFrame,
+                         ::testing::Values(Room{"fraction", 1000, 600}, Room{"scale2", 1202, 866},
+                                           Room{"scale4", 2404, 1732}),
+                         [](const ::testing::TestParamInfo<Room>& room) { return std::string(room.param.name); });
 
 }  // namespace
 }  // namespace pondrun

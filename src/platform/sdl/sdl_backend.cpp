@@ -1,4 +1,5 @@
-// The desktop backend's start and end, and its message box, pictures, sound and random numbers.
+// The desktop backend's start and end, its windows, and its message box, pictures, sound and
+// random numbers.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL_ttf.h>
@@ -15,7 +16,6 @@
 #include "platform/sdl/sdl_prompt.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_text.h"
-#include "platform/sdl/sdl_view.h"
 #include "platform/sdl/sdl_wayland.h"
 #include "platform/sdl/sdl_x11.h"
 
@@ -99,29 +99,54 @@ void SdlBackend::shutdown() {
   x11_.reset();
   prompt_.reset();
   sound_.reset();
-  view_.reset();
+  window_.reset();
   fonts_.reset();
   if (ttf_) TTF_Quit();
   ttf_ = false;
-  if (window_) SDL_DestroyWindow(window_);
-  window_ = nullptr;
   SDL_Quit();
 }
+
+// --- the windows ---------------------------------------------------------------------------
+
+void SdlBackend::open_windows(const std::string& window_title, const std::string& icon_bmp_path,
+                              Drawing drawing) {
+  // The message box's window first (see sdl_prompt.h).
+  prompt_ = std::make_unique<SdlPrompt>();
+  window_ = std::make_unique<SdlWindow>(window_title, icon_bmp_path);
+#if PONDRUN_X11
+  x11_ = x11::link(window_->sdl(), prompt_->window(), input_->wake_type());
+#endif
+  input_->attach(*prompt_, x11_.get());
+  // The labels' fonts need SDL2_ttf started.
+  if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
+  ttf_ = true;
+  fonts_ = std::make_unique<FontCache>();
+  window_->start_view(*fonts_, drawing, x11_.get());
+}
+
+void SdlBackend::show_window(const Playfield& field) { window_->show(field); }
+void SdlBackend::present(const Playfield& field) { window_->present(field); }
+void SdlBackend::present_sprite(const Playfield& field, int) { window_->present(field); }
 
 // --- time and input ------------------------------------------------------------------------
 
 void SdlBackend::start_input() {
   SdlInput::Host host;
   host.now = [this] { return now_ms(); };
-  host.toggle_full_screen = [this] { toggle_full_screen(); };
-  host.changed = [this] { window_changed(); };
+  // The window's events are read once it exists (the loop pumps only after the constructor).
+  host.toggle_full_screen = [this] {
+    if (window_) window_->toggle_full_screen();
+  };
+  host.changed = [this] {
+    if (window_) window_->changed(input_->sleeping());
+  };
   // A window uncovered during a pause is drawn at the first read after it.
   host.before_read = [this] {
-    if (!input_->sleeping() && std::exchange(exposed_, false) && last_field_) present(*last_field_);
+    if (window_ && !input_->sleeping()) window_->redraw_if_uncovered();
   };
   // SDL asks to quit when the compositor goes away too: that is a fault, not the player's.
   host.quit_asked = [this] {
-    if (const std::string lost = wayland::lost_display(window_); !lost.empty()) {
+    if (const std::string lost = wayland::lost_display(window_ ? window_->sdl() : nullptr); !lost.empty()) {
       SdlProcess::refuse_display(lost);
     }
   };
@@ -149,10 +174,9 @@ void SdlBackend::open_message_box(const std::string& title, const std::string& t
   box_open_ = true;
   input_->box_open(true);
   // The box grows with the screen, at half the rate of the game window.
-  const int unit = (scale_ + 1) / 2;
+  const int unit = (window_->scale() + 1) / 2;
   TTF_Font* font = fonts_->get(kPromptFont, unit);
-  const bool shown = SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
-  prompt_->open(title, text, font, shown ? window_ : nullptr, unit);
+  prompt_->open(title, text, font, window_->shown() ? window_->sdl() : nullptr, unit);
   if (!prompt_->drawn()) {
     refuse_display(std::string("Pondrun cannot draw on this display (the message box: ") +
                    SDL_GetError() + ").");
@@ -180,7 +204,7 @@ bool SdlBackend::message_box_closed(int32_t& result) {
   box_open_ = false;
   input_->box_open(false);
   // The game window has the keyboard again, where nobody else would hand it back.
-  if (x11_ && was_open && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) x11_->focus(window_);
+  if (x11_ && was_open && window_->shown()) x11_->focus(window_->sdl());
   result = 1;  // the box has one button, OK
   return true;
 }
@@ -194,7 +218,7 @@ Picture SdlBackend::load_picture(const std::string& path, int width, int height)
   }
   SurfacePtr surface = decode_picture(path, {width, height});
   try {
-    const Picture p{view_->add_picture(surface_pixels(surface.get())), surface->w, surface->h};
+    const Picture p{window_->add_picture(surface_pixels(surface.get())), surface->w, surface->h};
     picture_ids_.emplace(path, p);
     return p;
   } catch (const std::bad_alloc&) {

@@ -1,24 +1,21 @@
-// The desktop backend: an SDL2 window that fits the screen (sdl_view.h), SDL2_ttf labels,
-// pictures through giflib (sdl_pictures.h), sound on SDL's own audio (sdl_sound.h), and the
-// message box as a window of its own (sdl_prompt.h). One class, its parts in one file per
-// concern: sdl_backend.cpp (start and end, message box, files, sound), sdl_process.h (the
-// process), sdl_window.cpp (the window), the input as an object of its own (sdl_input.h), and
-// on X11 the little that SDL does not offer (sdl_x11.cpp).
+// The desktop backend, wiring its parts together: the game window and its view (sdl_window.h),
+// the input (sdl_input.h), the process (sdl_process.h), the message box as a window of its own
+// (sdl_prompt.h), SDL2_ttf's fonts, pictures through giflib (sdl_pictures.h) and sound on SDL's
+// own audio (sdl_sound.h); on X11 the little that SDL does not offer (sdl_x11.h).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/playfield.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace pondrun {
 
@@ -31,15 +28,11 @@ class SdlInput;
 class SdlProcess;
 class SdlPrompt;
 class SdlSound;
-class SdlView;
-struct Placement;
 
 class SdlBackend : public Backend {
  public:
-  // How frames reach the window: Auto chooses by window system (sdl_window.cpp): on the graphics
-  // card on Wayland and where the X server has direct rendering, otherwise in software; each
-  // path falls back on the other (sdl_view.h).
-  enum class Drawing { Auto, Software, Gpu };
+  // How frames reach the window (sdl_window.h).
+  using Drawing = SdlWindow::Drawing;
 
   // Opens the display and creates the window, hidden until show_window(). icon_bmp_path, if
   // relative, is in the program's folder; it may name a missing file: the window then has no
@@ -57,14 +50,14 @@ class SdlBackend : public Backend {
   static void report_fatal(const std::string& message);
 
   // The factor the 601x433 field was enlarged by when the window opened, rounded down.
-  int scale() const { return scale_; }
+  int scale() const { return window_->scale(); }
   // Where the field sits in the window now, and how much it is enlarged.
-  const Placement& placement() const;
-  SDL_Window* window() const { return window_; }
+  const Placement& placement() const { return window_->placement(); }
+  SDL_Window* window() const { return window_->sdl(); }
   // The graphics card's renderer; nullptr when drawing in software.
-  SDL_Renderer* renderer() const;
+  SDL_Renderer* renderer() const { return window_->renderer(); }
   // The window covers the screen (F11 or Alt+Enter).
-  bool full_screen() const;
+  bool full_screen() const { return window_->full_screen(); }
   // The open message box; nullptr when none is open.
   const SdlPrompt* prompt() const;
   // The gamepads, once the first message box has been shown; nullptr before.
@@ -85,42 +78,29 @@ class SdlBackend : public Backend {
   std::string program_dir() override;
 
  private:
-  // The parts of the constructor, in their order: the windows (sdl_window.cpp), then the
-  // intake of their events (sdl_input.cpp).
+  // The parts of the constructor, in their order: the intake of events (sdl_input.h), then the
+  // windows, the X link between them and the fonts.
+  void start_input();
   void open_windows(const std::string& window_title, const std::string& icon_bmp_path,
                     Drawing drawing);
-  void start_input();
   void shutdown();
-  void toggle_full_screen();
-  // The game window was uncovered or resized: its pixels are drawn anew.
-  void window_changed();
   // The sound, its device opened on first use.
   SdlSound& sound();
 
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<SdlView> view_;
-  int scale_ = 1;
-  // Full screen made by hand, where no window manager would do it; the window's place before.
-  bool own_full_screen_ = false;
-  bool asked_full_screen_ = false;  // without X11: full screen was asked for last
-  SDL_Rect windowed_{};
-  bool ttf_ = false;
-  bool fonts_found_ = false;  // the first frame has been drawn, with every label's font
-  std::unique_ptr<FontCache> fonts_;
-  std::unique_ptr<SdlSound> sound_;
-  std::unique_ptr<SdlInput> input_;  // SDL's events, X's keys and gamepads, to the game's keys
-  bool exposed_ = false;             // the window was uncovered during a pause
-  const Playfield* last_field_ = nullptr;  // redrawn when the window is exposed
-  std::map<std::string, Picture> picture_ids_;
-  std::mt19937 rng_;
   std::unique_ptr<SdlProcess> process_;  // while SDL's events run (sdl_process.h)
-
+  std::unique_ptr<SdlInput> input_;      // SDL's events, X's keys and gamepads, to the game's keys
   // The message box: one window, hidden between boxes. Keys typed into it are never the game's,
   // even when read after it has closed.
   std::unique_ptr<SdlPrompt> prompt_;
   bool box_open_ = false;
   // On X11 (sdl_x11.h), where it reads the game window's keys; nullptr on other window systems.
   std::unique_ptr<x11::Link> x11_;
+  bool ttf_ = false;
+  std::unique_ptr<FontCache> fonts_;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<SdlSound> sound_;
+  std::map<std::string, Picture> picture_ids_;
+  std::mt19937 rng_;
 };
 
 }  // namespace pondrun

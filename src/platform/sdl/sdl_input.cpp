@@ -59,13 +59,6 @@ bool SdlInput::take(const RawEvent& e) {
   return out.to_game || (out.answer && prompt_ && prompt_->answered());
 }
 
-void SdlInput::focus_lost(uint64_t at) {
-  RawEvent lost;
-  lost.kind = RawEvent::Kind::FocusLost;
-  lost.at = at;
-  take(lost);
-}
-
 bool SdlInput::translate(const SDL_Event& e) {
   // A key filed as SDL read it (file_event), or X's keys to read: the wait's next pump sees
   // whether either gave the game anything (the game window losing the keyboard gives nothing).
@@ -100,7 +93,12 @@ bool SdlInput::translate(const SDL_Event& e) {
                                 {InputEvent::Kind::Close, 0, 0, arrival(e.window.timestamp)});
         return true;
       }
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus_lost(arrival(e.window.timestamp));
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        RawEvent lost;
+        lost.kind = RawEvent::Kind::FocusLost;
+        lost.at = arrival(e.window.timestamp);
+        take(lost);
+      }
       if ((e.window.event == SDL_WINDOWEVENT_EXPOSED ||
            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) && host_.changed) {
         host_.changed();
@@ -143,16 +141,10 @@ bool SdlInput::pump() {
   }
   wake_queued_ = false;
   if (x11_) {
-    x11_->take_keys(x_keys_);
-    for (const x11::Key& k : x_keys_) {
-      if (k.focus_lost) {
-        focus_lost(arrival(static_cast<uint32_t>(k.at)));
-        continue;
-      }
-      // Stamped on SDL's clock, as SDL's own events are.
-      wake = take(raw_key(k.down, k.repeat, k.sym, k.mod, false,
-                          arrival(static_cast<uint32_t>(k.at)))) || wake;
-    }
+    // The game window's keys, already as the input path takes them (the window losing the
+    // keyboard gives the game nothing).
+    x11_->take_keys(x_keys_, now_ms());
+    for (const RawEvent& k : x_keys_) wake = take(k) || wake;
     x_keys_.clear();
   }
   path_.repeat_due(now_ms(), pending_);

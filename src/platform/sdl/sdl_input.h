@@ -18,7 +18,6 @@ namespace pondrun {
 
 namespace x11 {
 class Link;
-struct Key;
 }  // namespace x11
 class SdlGamepads;
 class SdlPrompt;
@@ -68,8 +67,6 @@ class SdlInput {
   bool translate(const SDL_Event& e);
   // A raw event through the input path; true when it gave the game a key or answered the box.
   bool take(const RawEvent& e);
-  // The game window lost the keyboard (SDL or X says so).
-  void focus_lost(uint64_t at);
   bool typed_into_prompt(const SDL_KeyboardEvent& e) const;
   // The mouse and the window's own events of the message box; true when they answered it.
   bool to_prompt(const SDL_Event& e);
@@ -89,7 +86,7 @@ class SdlInput {
   x11::Link* x11_ = nullptr;
   std::unique_ptr<SdlGamepads> pads_;
   std::deque<InputEvent> pending_;      // at most EventLoop::kMaxWaitingKeys
-  std::vector<x11::Key> x_keys_;        // taken from x11_, kept to spare an allocation a pump
+  std::vector<RawEvent> x_keys_;        // taken from x11_, kept to spare an allocation a pump
   SDL_threadID thread_ = 0;             // the thread that pumps SDL's events
   uint32_t wake_type_ = SDL_USEREVENT;  // a plain event left in a filed key's place
   bool wake_queued_ = false;            // one is in SDL's queue since the last pump

@@ -1,78 +1,80 @@
 // The game window: created to fit the screen, shown, drawn (through sdl_view.h), full screen and
 // back, and drawn anew when uncovered or resized.
-#include <SDL_ttf.h>
+#include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <utility>
 
-#include "platform/sdl/sdl_backend.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_font_lookup.h"
 #include "platform/sdl/sdl_icon.h"
-#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_os.h"
-#include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_process.h"
-#include "platform/sdl/sdl_prompt.h"
-#include "platform/sdl/sdl_text.h"
 #include "platform/sdl/sdl_view.h"
 #include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
 
-void SdlBackend::open_windows(const std::string& window_title, const std::string& icon_bmp_path,
-                              Drawing drawing) {
+SdlWindow::SdlWindow(const std::string& title, const std::string& icon_path) {
   // The field as it is placed on the screen's usable area (see place_field), the window just
   // around it.
   SDL_Rect usable{0, 0, kFieldWidthPixels, kFieldHeightPixels};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   const Placement fit = place_field(usable.w, usable.h);
   scale_ = std::max(1, static_cast<int>(fit.scale));
-
-  // The message box's window first (see sdl_prompt.h).
-  prompt_ = std::make_unique<SdlPrompt>();
   // Resizable, and full screen with F11 or Alt+Enter: the field keeps its shape and is drawn
   // as large as the window allows.
-  window_ = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             fit.w, fit.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.w,
+                             fit.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) throw FatalError(std::string("Cannot create the window: ") + SDL_GetError());
   // Never smaller than the field, unless the screen is: on a screen smaller than the field the
   // window is the field shrunk to fit it (the placement rule), and may go no smaller.
-  SDL_SetWindowMinimumSize(window_, std::min(fit.w, kFieldWidthPixels), std::min(fit.h, kFieldHeightPixels));
-#if PONDRUN_X11
-  x11_ = x11::link(window_, prompt_->window(), input_->wake_type());
-#endif
-  input_->attach(*prompt_, x11_.get());
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool wayland = driver && std::strcmp(driver, "wayland") == 0;
+  SDL_SetWindowMinimumSize(window_, std::min(fit.w, kFieldWidthPixels),
+                           std::min(fit.h, kFieldHeightPixels));
   // A relative icon path is taken from the program's folder, wherever it is started from.
-  std::string icon_path = icon_bmp_path;
-  if (!icon_path.empty() && icon_path.front() != '/') icon_path = program_dir() + "/" + icon_path;
+  std::string path = icon_path;
+  if (!path.empty() && path.front() != '/') path = SdlProcess::program_dir() + "/" + path;
   if (!os::use_program_icon(window_)) {
-    if (SurfacePtr icon = window_icon(icon_path)) SDL_SetWindowIcon(window_, icon.get());
-  }
-
-  // The labels' fonts need SDL2_ttf started.
-  if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());
-  ttf_ = true;
-  fonts_ = std::make_unique<FontCache>();
-  // The drawing path per window system. X11: into the window's X image in software, unless a
-  // graphics card draws there. Wayland: SDL gives a window no surface of its own there (only
-  // one through a renderer), so through the renderer straight away. Elsewhere (Windows): the
-  // window's surface. Either path falls back on the other (sdl_view.h).
-  const bool card = x11_ ? x11_->direct_rendering() : wayland;
-  const bool gpu = drawing == Drawing::Gpu || (drawing == Drawing::Auto && card);
-  view_ = std::make_unique<SdlView>(window_, *fonts_, gpu);
-  if (!view_->drawable()) {
-    // Short of memory, the display is not to blame (and a message box may still show).
-    if (view_->failures().find("Out of memory") != std::string::npos) {
-      throw FatalError("Out of memory: Pondrun cannot draw its window (" + view_->failures() + ").");
-    }
-    SdlProcess::refuse_display("Pondrun cannot draw on this display (" + view_->failures() + ").");
+    if (SurfacePtr icon = window_icon(path)) SDL_SetWindowIcon(window_, icon.get());
   }
 }
 
-void SdlBackend::show_window(const Playfield& field) {
+SdlWindow::~SdlWindow() {
+  view_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool SdlWindow::choose_gpu(Drawing drawing) const {
+  if (drawing != Drawing::Auto) return drawing == Drawing::Gpu;
+  // X11: into the window's X image in software, unless a graphics card draws there. Wayland:
+  // SDL gives a window no surface of its own there (only one through a renderer), so through
+  // the renderer straight away. Elsewhere (Windows): the window's surface.
+  if (x11_) return x11_->direct_rendering();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+void SdlWindow::start_view(FontCache& fonts, Drawing drawing, x11::Link* x11) {
+  x11_ = x11;
+  view_ = std::make_unique<SdlView>(window_, fonts, choose_gpu(drawing));
+  if (view_->drawable()) return;
+  // Short of memory, the display is not to blame (and a message box may still show).
+  if (view_->failures().find("Out of memory") != std::string::npos) {
+    throw FatalError("Out of memory: Pondrun cannot draw its window (" + view_->failures() + ").");
+  }
+  SdlProcess::refuse_display("Pondrun cannot draw on this display (" + view_->failures() + ").");
+}
+
+const Placement& SdlWindow::placement() const { return view_->placement(); }
+
+SDL_Renderer* SdlWindow::renderer() const { return view_->renderer(); }
+
+int SdlWindow::add_picture(Pixels pixels) { return view_->add_picture(std::move(pixels)); }
+
+// --- showing and drawing ---------------------------------------------------------------------
+
+void SdlWindow::show(const Playfield& field) {
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
@@ -80,7 +82,7 @@ void SdlBackend::show_window(const Playfield& field) {
   last_field_ = &field;
 }
 
-void SdlBackend::present(const Playfield& field) {
+void SdlWindow::present(const Playfield& field) {
   last_field_ = &field;
   view_->present(field);
   if (!fonts_found_) {
@@ -90,27 +92,27 @@ void SdlBackend::present(const Playfield& field) {
   }
 }
 
-void SdlBackend::present_sprite(const Playfield& field, int) { present(field); }
-
-void SdlBackend::window_changed() {
+void SdlWindow::changed(bool pausing) {
   if (!last_field_) return;
   // An uncovered window has lost its pixels, a resized one has new ones: draw them all (after
   // a pause, which draws nothing).
   view_->redraw_all();
-  exposed_ = input_->sleeping();
-  if (!exposed_) present(*last_field_);
+  uncovered_ = pausing;
+  if (!uncovered_) present(*last_field_);
 }
 
-const Placement& SdlBackend::placement() const { return view_->placement(); }
+void SdlWindow::redraw_if_uncovered() {
+  if (std::exchange(uncovered_, false) && last_field_) present(*last_field_);
+}
 
-SDL_Renderer* SdlBackend::renderer() const { return view_->renderer(); }
+// --- full screen ------------------------------------------------------------------------------
 
-bool SdlBackend::full_screen() const {
+bool SdlWindow::full_screen() const {
   if (!x11_) return asked_full_screen_;
   return own_full_screen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
 }
 
-void SdlBackend::toggle_full_screen() {
+void SdlWindow::toggle_full_screen() {
   if (!x11_) {
     // Elsewhere (Wayland, Windows) the state asked for last decides: on Wayland SDL's flag
     // follows the compositor's answers, which may come after the next press.

@@ -62,33 +62,6 @@ void mark_as_dialog(Display* display, Window window) {
                   reinterpret_cast<const unsigned char*>(&dialog), 1);
 }
 
-// SDL's key code for a key's unshifted X key symbol; SDLK_UNKNOWN for keys the game never reads.
-SDL_Keycode sdl_key(KeySym s) {
-  // Printable keys: SDL's code is the character, letters in lower case.
-  if (s >= XK_A && s <= XK_Z) return static_cast<SDL_Keycode>(s - XK_A + 'a');
-  if (s >= XK_space && s <= XK_asciitilde) return static_cast<SDL_Keycode>(s);
-  if (s >= XK_F1 && s <= XK_F12) return static_cast<SDL_Keycode>(SDLK_F1 + (s - XK_F1));
-  struct Pair {
-    KeySym x;
-    SDL_Keycode sdl;
-  };
-  static constexpr Pair kKeys[] = {
-      {XK_Return, SDLK_RETURN},     {XK_KP_Enter, SDLK_KP_ENTER}, {XK_Escape, SDLK_ESCAPE},
-      {XK_BackSpace, SDLK_BACKSPACE}, {XK_Tab, SDLK_TAB},         {XK_Left, SDLK_LEFT},
-      {XK_Up, SDLK_UP},             {XK_Right, SDLK_RIGHT},       {XK_Down, SDLK_DOWN},
-      // The number pad's 8, 2, 4 and 6 by the key, whatever NumLock says (sdl_keys.h decides).
-      {XK_KP_Up, SDLK_KP_8},        {XK_KP_8, SDLK_KP_8},         {XK_KP_Down, SDLK_KP_2},
-      {XK_KP_2, SDLK_KP_2},         {XK_KP_Left, SDLK_KP_4},      {XK_KP_4, SDLK_KP_4},
-      {XK_KP_Right, SDLK_KP_6},     {XK_KP_6, SDLK_KP_6},         {XK_Shift_L, SDLK_LSHIFT},
-      {XK_Shift_R, SDLK_RSHIFT},    {XK_Control_L, SDLK_LCTRL},   {XK_Control_R, SDLK_RCTRL},
-      {XK_Alt_L, SDLK_LALT},        {XK_Alt_R, SDLK_RALT},
-  };
-  for (const Pair& p : kKeys) {
-    if (p.x == s) return p.sdl;
-  }
-  return SDLK_UNKNOWN;
-}
-
 class XLink final : public Link {
  public:
   XLink(Display* display, Window game, Window prompt, uint32_t wake_type)
@@ -166,12 +139,12 @@ class XLink final : public Link {
     XSetErrorHandler(previous);
   }
 
-  void take_keys(std::vector<Key>& out) override {
+  void take_keys(std::vector<RawEvent>& out, uint64_t now) override {
     // Everything X has sent, in one go: a flood costs in proportion to its size.
     while (XPending(keys_display_) > 0) {
       XEvent e;
       XNextEvent(keys_display_, &e);
-      read(e, out);
+      read(e, now, out);
     }
     {
       const std::lock_guard<std::mutex> hold(mutex_);
@@ -192,8 +165,7 @@ class XLink final : public Link {
 
   // The watcher's thread: once the keys have been taken, waits until more come in on the
   // connection (it reads nothing itself), and then pushes one event to end SDL's wait. The keys
-  // are read by take_keys(), on the game's thread, and stamped when read there: keys that came
-  // while the game was busy count as arriving together, as SDL's own did.
+  // are read by take_keys(), on the game's thread, and stamped when read there.
   void watch() {
     pollfd waits[2] = {{ConnectionNumber(keys_display_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
     while (true) {
@@ -215,15 +187,16 @@ class XLink final : public Link {
     }
   }
 
-  void read(XEvent& e, std::vector<Key>& batch) {
+  // One event of the key reader's connection, as the input path takes it, to the end of batch.
+  void read(XEvent& e, uint64_t now, std::vector<RawEvent>& batch) {
     if (e.type == FocusOut && e.xfocus.detail != NotifyInferior &&
         e.xfocus.detail != NotifyPointer) {
       // A key let go in another window is never reported here: held keys are forgotten, so
       // that the next press of one is not taken for its repeat.
       down_.reset();
-      Key lost;
-      lost.focus_lost = true;
-      lost.at = SDL_GetTicks64();
+      RawEvent lost;
+      lost.kind = RawEvent::Kind::FocusLost;
+      lost.at = now;
       batch.push_back(lost);
       return;
     }
@@ -242,17 +215,13 @@ class XLink final : public Link {
       }
       down_.reset(code);
     }
-    Key k;
-    k.down = e.type == KeyPress;
-    k.repeat = k.down && down_.test(code);
-    if (k.down) down_.set(code);
-    k.sym = sdl_key(XLookupKeysym(&e.xkey, 0));
-    const unsigned state = e.xkey.state;
-    k.mod = static_cast<uint16_t>(((state & ShiftMask) ? KMOD_LSHIFT : 0) |
-                                  ((state & ControlMask) ? KMOD_LCTRL : 0) |
-                                  ((state & Mod1Mask) ? KMOD_LALT : 0) |
-                                  ((num_lock_ && (state & num_lock_)) ? KMOD_NUM : 0));
-    k.at = SDL_GetTicks64();
+    RawEvent k;
+    k.kind = e.type == KeyPress ? RawEvent::Kind::KeyDown : RawEvent::Kind::KeyUp;
+    k.repeat = e.type == KeyPress && down_.test(code);
+    if (e.type == KeyPress) down_.set(code);
+    k.code = virtual_key(XLookupKeysym(&e.xkey, 0), num_lock_ && (e.xkey.state & num_lock_));
+    k.shift = shift_state(e.xkey.state);
+    k.at = now;
     batch.push_back(k);
   }
 
@@ -281,6 +250,50 @@ int display_lost(Display* display) {
 }
 
 }  // namespace
+
+int16_t virtual_key(unsigned long keysym, bool num_lock) {
+  const KeySym s = keysym;
+  // Letters (either case, as layouts differ in which they list first), digits and function
+  // keys by range; the rest from the table.
+  if (s >= XK_a && s <= XK_z) return static_cast<int16_t>(65 + (s - XK_a));
+  if (s >= XK_A && s <= XK_Z) return static_cast<int16_t>(65 + (s - XK_A));
+  if (s >= XK_0 && s <= XK_9) return static_cast<int16_t>(48 + (s - XK_0));
+  if (s >= XK_F1 && s <= XK_F12) return static_cast<int16_t>(112 + (s - XK_F1));
+  struct Pair {
+    KeySym x;
+    int16_t vk;
+  };
+  static constexpr Pair kKeys[] = {
+      {XK_Left, vk::Left},   {XK_Up, vk::Up},          {XK_Right, vk::Right},
+      {XK_Down, vk::Down},   {XK_space, vk::Space},    {XK_Escape, vk::Escape},
+      {XK_Return, vk::Return}, {XK_KP_Enter, vk::Return},  // the number pad's Enter is Enter too
+      {XK_BackSpace, 8},     {XK_Tab, 9},              {XK_Shift_L, 16},
+      {XK_Shift_R, 16},      {XK_Control_L, 17},       {XK_Control_R, 17},
+      {XK_Alt_L, 18},        {XK_Alt_R, 18},
+  };
+  for (const Pair& p : kKeys) {
+    if (p.x == s) return p.vk;
+  }
+  // The number pad's 8, 2, 4 and 6 by the key, by whichever of its two names the layout lists
+  // first; NumLock's state decides.
+  struct PadArrow {
+    KeySym arrow, digit;
+    int16_t vk;
+  };
+  static constexpr PadArrow kPad[] = {
+      {XK_KP_Up, XK_KP_8, vk::Up},     {XK_KP_Down, XK_KP_2, vk::Down},
+      {XK_KP_Left, XK_KP_4, vk::Left}, {XK_KP_Right, XK_KP_6, vk::Right},
+  };
+  for (const PadArrow& p : kPad) {
+    if (s == p.arrow || s == p.digit) return num_lock ? 0 : p.vk;
+  }
+  return 0;
+}
+
+int16_t shift_state(unsigned state) {
+  return static_cast<int16_t>(((state & ShiftMask) ? 1 : 0) | ((state & ControlMask) ? 2 : 0) |
+                              ((state & Mod1Mask) ? 4 : 0));
+}
 
 std::unique_ptr<Link> link(SDL_Window* game, SDL_Window* prompt, uint32_t wake_type) {
   SDL_SysWMinfo info;

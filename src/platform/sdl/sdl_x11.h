@@ -12,18 +12,19 @@
 #include <memory>
 #include <vector>
 
+#include "platform/input_path.h"
+
 namespace pondrun::x11 {
 
-// A key of the game window, pressed or released, as X reported it; or the window losing the
-// keyboard (focus_lost), after which no key counts as held.
-struct Key {
-  bool focus_lost = false;
-  bool down = true;     // pressed, or a held key's repeat; false when released
-  bool repeat = false;  // a held key's repeat: pressed again while down
-  SDL_Keycode sym = SDLK_UNKNOWN;  // SDL's name of the key (letters lower case, as SDL's)
-  uint16_t mod = KMOD_NONE;        // SDL's modifier flags at the key: shift, ctrl, alt, NumLock
-  uint64_t at = 0;                 // when it was taken, on SDL_GetTicks64's clock
-};
+// The game's virtual-key number for a key by its unshifted X key symbol (an Xlib KeySym), or 0
+// for a key the game has no number for: the one table from X's keys to the game's. Letters by
+// the capital's number, either case; with NumLock off (num_lock false) the number pad's 8, 2, 4
+// and 6 are the arrows, with it on they have no number.
+int16_t virtual_key(unsigned long keysym, bool num_lock);
+
+// The shift state of an X key event's state bits (its `state`): 1 shift, 2 ctrl, 4 alt (X's
+// first modifier), added together; the lock keys play no part.
+int16_t shift_state(unsigned state);
 
 // The game window and the message box's window, as X sees them.
 class Link {
@@ -40,8 +41,12 @@ class Link {
   // When that window goes, the focus goes back to the window under the pointer.
   virtual void focus(SDL_Window* window) = 0;
   // Reads the game window's keys that have come since the last call to the end of out, oldest
-  // first. On the game's thread only.
-  virtual void take_keys(std::vector<Key>& out) = 0;
+  // first, as the input path takes them (input_path.h): pressed (with X's own mark of a held
+  // key's repeat) or released, by virtual-key number and shift state, or the window losing the
+  // keyboard (after which no key counts as held). Each is stamped `now`, the time they are
+  // read (on the backend's clock): keys that came while the game was busy count as arriving
+  // together. On the game's thread only; never blocks.
+  virtual void take_keys(std::vector<RawEvent>& out, uint64_t now) = 0;
 };
 
 // The link for these two windows, or nullptr when they are not on SDL's X11 driver. Marks the
