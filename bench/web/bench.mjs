@@ -2,7 +2,11 @@
 //  - transfer size: every file of the built folder, and what the page fetched, gzip-compressed;
 //  - navigation to the start prompt shown, in headless Chromium, median of PONDRUN_BENCH_STARTS;
 //  - CPU seconds per minute of unattended play, all of the browser's processes, the game
-//    against the bare reference page (bench/web/reference.*), both in one run, side by side.
+//    against the bare reference page (bench/web/reference.*), both in one run, side by side:
+//    at most 1.15x;
+//  - the page's own main-thread work in the same window (the renderer's task time, as the
+//    DevTools protocol's Performance.getMetrics counts it), the game against the reference:
+//    at most 1.5x.
 //
 //   node bench/web/bench.mjs           (after ./run web; PONDRUN_BENCH_SECONDS, default 60)
 import fs from 'node:fs';
@@ -38,7 +42,11 @@ const total = all.reduce((n, f) => n + gz(f), 0);
 const browser = await chromium.launch(CHROMIUM);
 const fetched = new Set();
 {
-  const page = await openGame(browser, server.url, { viewport: VIEWPORT, before: (p) => p.on('request', (r) => fetched.add(new URL(r.url()).pathname)) });
+  const page = await openGame(browser, server.url, { viewport: VIEWPORT, before: (p) => p.on('request', (r) => {
+    // Files of the server only: not the picture worker's blob: address.
+    const url = new URL(r.url());
+    if (url.protocol === 'http:') fetched.add(url.pathname);
+  }) });
   await page.waitForSelector('#box:not([hidden])');
   await page.keyboard.press('Enter');
   await page.waitForTimeout(3000);
@@ -92,7 +100,11 @@ async function start(url, answer) {
     await page.waitForSelector('#box:not([hidden])');
     await page.keyboard.press('Enter');
   }
-  return { server, b, page, pid: server.process().pid };
+  // The page's main-thread task time, from the DevTools protocol.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const tasks = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  return { server, b, page, pid: server.process().pid, tasks };
 }
 const game = await start(server.url, true);
 const ref = await start(server.url + 'reference.html', false);
@@ -102,10 +114,14 @@ await asleep.page.waitForSelector('#box:not([hidden])');
 await new Promise((r) => setTimeout(r, 5000));  // past the start-ups
 const runs = [game, ref, asleep];
 const before = runs.map((x) => cpuOfTree(x.pid));
+const tasksBefore = await Promise.all(runs.map((x) => x.tasks()));
 await new Promise((r) => setTimeout(r, seconds * 1000));
 const [g, r, p] = runs.map((x, i) => (cpuOfTree(x.pid) - before[i]) * 60 / seconds);
+const [tg, tr] = await Promise.all(runs.slice(0, 2).map(async (x, i) => (await x.tasks() - tasksBefore[i]) * 60 / seconds));
 console.log(`CPU seconds per minute of unattended play, all browser processes (${seconds} s window): ` +
-  `game ${g.toFixed(2)}, reference ${r.toFixed(2)}, ratio ${(g / r).toFixed(2)}; goal at most 1.25x: ${g / r <= 1.25 ? 'met' : 'MISSED'}`);
+  `game ${g.toFixed(2)}, reference ${r.toFixed(2)}, ratio ${(g / r).toFixed(2)}; goal at most 1.15x: ${g / r <= 1.15 ? 'met' : 'MISSED'}`);
+console.log(`Main-thread task seconds per minute (DevTools protocol TaskDuration), same window: ` +
+  `game ${tg.toFixed(2)}, reference ${tr.toFixed(2)}, ratio ${(tg / tr).toFixed(2)}; goal at most 1.5x: ${tg / tr <= 1.5 ? 'met' : 'MISSED'}`);
 console.log(`CPU seconds per minute, the game at its start prompt (no timer running): ${p.toFixed(2)}`);
 console.log(`Load average: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
 for (const x of runs) {

@@ -54,6 +54,10 @@ class TextMetrics {
   virtual double generation() const { return 0; }
 };
 
+// Every screen measures text with its fonts at this many pixels a field pixel, whatever its own
+// scale, so that captions wrap and narrow the same on every screen.
+constexpr double kTextMeasureScale = 4;
+
 // The size in field pixels of a font of that many points on a 96 dpi screen.
 float font_size_pixels(int points);
 

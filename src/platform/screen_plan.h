@@ -66,6 +66,9 @@ class ScreenPlanner {
   // The field enlarged to the placement: placement.w x placement.h 0xAARRGGBB words, row after
   // row, right within every rectangle the last plan copies.
   const std::vector<uint32_t>& field() const { return field_; }
+  // The same, for a device that changes the pixels it takes in place (the browser's canvas
+  // wants R, G, B, A bytes): every plan writes each pixel it copies afresh.
+  std::vector<uint32_t>& field() { return field_; }
   const ScreenPlan& last() const { return plan_; }
 
  private:

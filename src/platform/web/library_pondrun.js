@@ -22,17 +22,25 @@ mergeInto(LibraryManager.library, {
   },
   pondrun_answer_box: function () { Pondrun.answerBox(); },
 
-  pondrun_frame: function (rgba, cover, covered, top, bottom) {
-    var bytes = 601 * 433 * 4;
-    Pondrun.frame(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), 601, 433),
-      cover ? new ImageData(new Uint8ClampedArray(HEAPU8.buffer, cover, bytes), 601, 433) : null,
-      !!covered, top, bottom);
+  pondrun_room: function (room) {
+    var r = Pondrun.room();
+    HEAPF64[room >> 3] = r[0];
+    HEAPF64[(room >> 3) + 1] = r[1];
+    HEAPF64[(room >> 3) + 2] = r[2];
   },
-  pondrun_text_run: function (text, x, y, x0, y0, x1, y1, family, size, bold, rgb, width, fitted) {
-    Pondrun.textRun({ text: UTF8ToString(text), x: x, y: y, x0: x0, y0: y0, x1: x1, y1: y1,
-      family: UTF8ToString(family), size: size, bold: bold, rgb: rgb, width: width, fitted: fitted });
+  pondrun_place_canvas: function (x, y, w, h, roomW, roomH) {
+    Pondrun.placeCanvas(x, y, w, h, roomW, roomH);
   },
-  pondrun_frame_end: function () { Pondrun.frameEnd(); },
+  // A view on the game's memory, no copy: the page puts the rectangles from it at once.
+  pondrun_put: function (field, w, h, rects, count) {
+    Pondrun.put(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, field, w * h * 4), w, h),
+      HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
+  },
+  pondrun_draw_run: function (text, family, size, bold, rgb, x, y, fitted, clip, count) {
+    Pondrun.drawRun(UTF8ToString(text), UTF8ToString(family), size, bold, rgb >>> 0, x, y, fitted,
+      HEAP32.subarray(clip >> 2, (clip >> 2) + 4 * count));
+  },
+  pondrun_present_end: function () { Pondrun.frameEnd(); },
   pondrun_measure_text: function (family, size, bold, text) {
     return Pondrun.measureText(UTF8ToString(family), size, bold, UTF8ToString(text));
   },
@@ -54,11 +62,7 @@ mergeInto(LibraryManager.library, {
   pondrun_picture_width: function (picture) { return Pondrun.pictureWidth(picture); },
   pondrun_picture_height: function (picture) { return Pondrun.pictureHeight(picture); },
   pondrun_picture_pixels: function (picture, argb) {
-    var rgba = Pondrun.picturePixels(picture);
-    var at = argb >> 2;
-    for (var i = 0, j = 0; j < rgba.length; i++, j += 4) {
-      HEAPU32[at + i] = ((rgba[j + 3] << 24) | (rgba[j] << 16) | (rgba[j + 1] << 8) | rgba[j + 2]) >>> 0;
-    }
+    HEAPU32.set(Pondrun.picturePixels(picture), argb >> 2);
   },
   pondrun_picture_error: function (buf, size) { stringToUTF8(Pondrun.pictureError(), buf, size); },
   pondrun_play: function (url) { return Pondrun.play(UTF8ToString(url)); },

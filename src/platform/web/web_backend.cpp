@@ -24,25 +24,6 @@ uint32_t rgb(const Color& c) {
 // A 0xAARRGGBB word as the R, G, B, A bytes of a canvas's image data.
 uint32_t rgba(uint32_t w) { return (w & 0xff00ff00u) | (w >> 16 & 0xffu) | (w & 0xffu) << 16; }
 
-void to_rgba(const std::vector<uint32_t>& argb, std::vector<uint32_t>& out) {
-  out.resize(argb.size());
-  for (size_t i = 0; i < argb.size(); ++i) out[i] = rgba(argb[i]);
-}
-
-// Whether two pictures of the field are the same within the labels of these runs.
-bool same_under_text(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
-                     const std::vector<TextRun>& runs) {
-  if (a.size() != b.size()) return false;
-  for (const TextRun& r : runs) {
-    const int x0 = std::max(r.box.x0, 0), x1 = std::min(r.box.x1, kFieldWidthPixels);
-    for (int y = std::max(r.box.y0, 0); y < std::min(r.box.y1, kFieldHeightPixels) && x0 < x1; ++y) {
-      const auto row = static_cast<ptrdiff_t>(y) * kFieldWidthPixels;
-      if (!std::equal(a.begin() + row + x0, a.begin() + row + x1, b.begin() + row + x0)) return false;
-    }
-  }
-  return true;
-}
-
 // A text as a JSON string.
 std::string quoted(const std::string& text) {
   std::string out = "\"";
@@ -62,17 +43,19 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 float WebBackend::Metrics::width(const Font& font, const std::string& text) {
-  return static_cast<float>(pondrun_measure_text(font.family.c_str(), font_size_pixels(font.points),
-                                                 font.bold ? 1 : 0, text.c_str()));
+  const auto size = static_cast<float>(font_size_pixels(font.points) * kTextMeasureScale);
+  return static_cast<float>(
+      pondrun_measure_text(font.family.c_str(), size, font.bold ? 1 : 0, text.c_str()) / kTextMeasureScale);
 }
 
 float WebBackend::Metrics::line_height(const Font& font) {
-  return static_cast<float>(
-      pondrun_line_height(font.family.c_str(), font_size_pixels(font.points), font.bold ? 1 : 0));
+  const auto size = static_cast<float>(font_size_pixels(font.points) * kTextMeasureScale);
+  return static_cast<float>(pondrun_line_height(font.family.c_str(), size, font.bold ? 1 : 0) /
+                            kTextMeasureScale);
 }
 
 namespace {
-const WebBackend* the_backend = nullptr;  // for the page's look into it
+WebBackend* the_backend = nullptr;  // for the page: its look into the game, a resized window
 }  // namespace
 
 WebBackend::WebBackend() : rng_(std::random_device{}()) { the_backend = this; }
@@ -149,58 +132,59 @@ void WebBackend::show_window(const Playfield& field) {
 void WebBackend::present(const Playfield& field) {
   field_ = &field;
   composer_.compose(field, metrics_);
-  const std::vector<uint32_t>& frame = composer_.frame();
-  // The rows that differ from the frame before: only they go to the canvas again, unless the
-  // text changed too (or stands under a cover), which needs the whole frame.
-  const bool first = rgba_.empty();
-  if (first) to_rgba(frame, rgba_);
-  int top = kFieldHeightPixels, bottom = 0;
-  for (int y = 0; y < kFieldHeightPixels; ++y) {
-    const size_t at = static_cast<size_t>(y) * kFieldWidthPixels;
-    bool same = !first;
-    for (int x = 0; x < kFieldWidthPixels && same; ++x) {
-      same = rgba_[at + static_cast<size_t>(x)] == rgba(frame[at + static_cast<size_t>(x)]);
+  composed_ = true;
+  show_plan();
+}
+
+void WebBackend::redraw() {
+  if (!composed_) return;
+  planner_.redraw_all();
+  show_plan();
+}
+
+namespace {
+
+// The page's room in device pixels: its CSS pixels on a screen of `ratio` device pixels each.
+int device_pixels(double css, double ratio) {
+  const double d = std::floor(css * ratio + 1e-6);
+  return std::isfinite(d) ? static_cast<int>(std::clamp(d, 1.0, 1e5)) : 1;
+}
+
+}  // namespace
+
+// The plan carried out on the canvas, which covers the field's rectangle of the room: its
+// pixels put where the plan copies them, then its runs drawn clipped where their labels show.
+void WebBackend::show_plan() {
+  double room[3] = {0, 0, 1};
+  pondrun_room(room);
+  const double ratio = room[2] > 0 && std::isfinite(room[2]) ? room[2] : 1;
+  const int room_w = device_pixels(room[0], ratio), room_h = device_pixels(room[1], ratio);
+  const ScreenPlan& plan = planner_.plan(composer_, place_field(room_w, room_h), room_w, room_h);
+  const Placement& p = plan.placement;
+  if (plan.clear) pondrun_place_canvas(p.x, p.y, p.w, p.h, room_w, room_h);
+  if (plan.copies.empty()) return;  // nothing on the canvas would change
+  // The copies' pixels turned into the canvas's bytes where they lie, and put from there.
+  std::vector<uint32_t>& field = planner_.field();
+  rects_.clear();
+  for (const DeviceRect& r : plan.copies) {
+    const int x = r.x - p.x, y0 = r.y - p.y;
+    for (int y = y0; y < y0 + r.h; ++y) {
+      const auto row = field.begin() + static_cast<ptrdiff_t>(y) * p.w + x;
+      std::transform(row, row + r.w, row, rgba);
     }
-    if (same) continue;
-    for (int x = 0; x < kFieldWidthPixels; ++x) {
-      rgba_[at + static_cast<size_t>(x)] = rgba(frame[at + static_cast<size_t>(x)]);
-    }
-    top = std::min(top, y);
-    bottom = y + 1;
+    rects_.insert(rects_.end(), {x, y0, r.w, r.h});
   }
+  pondrun_put(field.data(), p.w, p.h, rects_.data(), static_cast<int32_t>(plan.copies.size()));
   const std::vector<TextRun>& runs = composer_.runs();
-  // The cover hides text where something in front of its label shows (the panel's labels
-  // overlap their neighbours by a pixel, so it is nearly always on). The page draws it only
-  // within the labels of the runs, so it goes to the page only when it changed there; the page
-  // keeps the one it has.
-  const bool cover = !runs.empty() && composer_.labels_covered();
-  bool new_cover = false;
-  if (cover) {
-    const std::vector<uint32_t>& argb = composer_.cover();
-    new_cover = !same_under_text(argb, sent_cover_, runs);
-    if (new_cover) {
-      sent_cover_ = argb;
-      to_rgba(argb, cover_);
-    }
+  for (const RunDraw& draw : plan.runs) {
+    const TextRun& run = runs[static_cast<size_t>(draw.run)];
+    rects_.clear();
+    for (const DeviceRect& s : draw.shows) rects_.insert(rects_.end(), {s.x - p.x, s.y - p.y, s.w, s.h});
+    pondrun_draw_run(run.text.c_str(), run.font.family.c_str(), draw.size, run.font.bold ? 1 : 0,
+                     rgb(run.colour), draw.x - p.x, draw.y - p.y, draw.fitted, rects_.data(),
+                     static_cast<int32_t>(draw.shows.size()));
   }
-  // Other text, or text hidden elsewhere, needs the whole frame drawn again with its runs.
-  const bool new_runs = runs != shown_runs_;
-  if (new_runs || new_cover || cover != cover_shown_) {
-    top = 0;
-    bottom = kFieldHeightPixels;
-  }
-  cover_shown_ = cover;
-  if (top >= bottom) return;  // nothing on the canvas would change
-  pondrun_frame(rgba_.data(), new_cover ? cover_.data() : nullptr, cover ? 1 : 0, top, bottom);
-  if (new_runs) {
-    shown_runs_ = runs;
-    for (const TextRun& r : runs) {
-      pondrun_text_run(r.text.c_str(), r.x, r.y, r.box.x0, r.box.y0, r.box.x1, r.box.y1,
-                       r.font.family.c_str(), r.size, r.font.bold ? 1 : 0, rgb(r.colour), r.width,
-                       r.fitted);
-    }
-  }
-  pondrun_frame_end();
+  pondrun_present_end();
 }
 
 std::string WebBackend::scene() const {
@@ -301,12 +285,9 @@ JournalWriter WebBackend::journal_writer() {
 
 extern "C" {
 
-// One part of the field's placement in a room of CSS pixels (see placement.h): 0 the scale,
-// 1 whether it is whole (1 or 0), 2 to 5 the rectangle x, y, w, h in device pixels.
-EMSCRIPTEN_KEEPALIVE double pondrun_place(double width, double height, double pixel_ratio, int part) {
-  const pondrun::Placement p = pondrun::place_field(width, height, pixel_ratio);
-  const double parts[] = {p.scale, p.whole ? 1.0 : 0.0, double(p.x), double(p.y), double(p.w), double(p.h)};
-  return part >= 0 && part < 6 ? parts[part] : 0;
+// The window was resized: the frame composed last, shown again in the new room.
+EMSCRIPTEN_KEEPALIVE void pondrun_redraw() {
+  if (pondrun::the_backend) pondrun::the_backend->redraw();
 }
 
 // What the canvas shows now, as JSON (see WebBackend::scene).

@@ -1,4 +1,5 @@
-// The browser backend: the composed playfield (composer.h) put on a canvas, keys and swipes from
+// The browser backend: the composed playfield (composer.h) shown on a canvas by the screen plan
+// (screen_plan.h), keys and swipes from
 // the page, the message box as a dialog in the page, pictures decoded by the browser, sound
 // through Web Audio. The game's blocking calls suspend the game with Asyncify while the page runs on.
 #pragma once
@@ -14,6 +15,7 @@
 #include "platform/input_path.h"
 #include "platform/platform.h"
 #include "platform/playfield.h"
+#include "platform/screen_plan.h"
 
 namespace pondrun {
 
@@ -45,12 +47,17 @@ class WebBackend : public Backend {
   // The page's window.pondrunJournal, when a test has put one there.
   JournalWriter journal_writer() override;
 
+  // Shows the frame composed last on the canvas again, in the page's room as it is now (the
+  // window was resized); nothing before the first present.
+  void redraw();
+
   // What the canvas shows, as JSON for looking into the page: the sprites (by file, in field
   // pixels) and the text runs.
   std::string scene() const;
 
  private:
-  // Measures with the page's canvas fonts.
+  // Measures with the page's canvas fonts, at kTextMeasureScale pixels a field pixel as every
+  // screen measures: captions wrap and narrow alike at every scale and on every platform.
   struct Metrics : TextMetrics {
     float width(const Font& font, const std::string& text) override;
     float line_height(const Font& font) override;
@@ -64,10 +71,10 @@ class WebBackend : public Backend {
   std::vector<std::string> paths_;  // by picture id
   Composer composer_;
   Metrics metrics_;
-  std::vector<uint32_t> rgba_, cover_;  // the frame and its cover as the canvas holds them
-  std::vector<uint32_t> sent_cover_;    // the cover last sent, as the composer made it
-  bool cover_shown_ = false;            // the canvas draws its cover over the text
-  std::vector<TextRun> shown_runs_;     // the text runs on the canvas
+  ScreenPlanner planner_;
+  bool composed_ = false;        // a frame has been composed: there is something to show
+  std::vector<int32_t> rects_;   // x, y, w, h of each rectangle handed to the page
+  void show_plan();              // plans the composed frame in the page's room and carries it out
   std::mt19937 rng_;
 };
 

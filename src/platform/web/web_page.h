@@ -23,24 +23,27 @@ int32_t pondrun_take_input(int32_t* fields, double* at);
 // Closes the open message box: the input path found it answered.
 void pondrun_answer_box();
 
-// --- drawing: the composed frame (composer.h) --------------------------------------------
-// A new frame: the 601x433 picture as R, G, B, A bytes. `covered`: its cover (the same with
-// every pixel where a label shows transparent) is drawn over the text; `cover` is that cover
-// when it changed, nullptr when the page's own is still right (or none is drawn). Only rows
-// top to bottom (past the end) differ from the frame before; the text runs follow only when
-// they changed, and then it is the whole frame.
-void pondrun_frame(const uint32_t* rgba, const uint32_t* cover, int32_t covered, int32_t top,
-                   int32_t bottom);
-// One text run of the frame, in field pixels: drawn left-aligned at (x, y) in its face, cut at
-// the label's rectangle, narrowed to `fitted` when that is less than `width`.
-void pondrun_text_run(const char* text, float x, float y, int x0, int y0, int x1, int y1,
-                      const char* family, float size, int32_t bold, uint32_t rgb, float width,
-                      float fitted);
-// Puts the frame and its runs on the canvas (and keeps them, to draw again when the page is
-// resized).
-void pondrun_frame_end();
-// How wide the page's font draws a line, and how far apart its lines stand, in field pixels for
-// a font of `size` field pixels.
+// --- drawing: the screen plan (screen_plan.h) carried out on the canvas -------------------
+// The room the page gives the game, into room[0..2]: the window's width and height in CSS
+// pixels and the screen's device pixels per CSS pixel.
+void pondrun_room(double* room);
+// Places the canvas over the field's rectangle x, y, w, h of a room of room_w x room_h device
+// pixels; the rest of the room is the page's black letterbox, where the controls hint may go. A
+// canvas of a new size holds nothing until the pixels put next.
+void pondrun_place_canvas(int32_t x, int32_t y, int32_t w, int32_t h, int32_t room_w, int32_t room_h);
+// Puts device pixels on the canvas: `field` is the field enlarged to the placement, w x h
+// pixels as R, G, B, A bytes; `rects` holds `count` rectangles x, y, w, h of it (canvas
+// pixels) to copy, the rest of the canvas keeps what it shows.
+void pondrun_put(const uint32_t* field, int32_t w, int32_t h, const int32_t* rects, int32_t count);
+// Draws one text run on the canvas, in canvas pixels: the line's top-left corner at (x, y),
+// its font `size` pixels high, squeezed to `fitted` when it draws wider, clipped to `count`
+// rectangles x, y, w, h in `clip` (where its label shows within what was put again).
+void pondrun_draw_run(const char* text, const char* family, float size, int32_t bold, uint32_t rgb,
+                      int32_t x, int32_t y, float fitted, const int32_t* clip, int32_t count);
+// The present is on the canvas.
+void pondrun_present_end();
+// How wide the page's font draws a line, and how far apart its lines stand, in pixels for a
+// font `size` pixels high.
 double pondrun_measure_text(const char* family, float size, int32_t bold, const char* text);
 double pondrun_line_height(const char* family, float size, int32_t bold);
 // Shows the playfield for the first time.

@@ -135,22 +135,11 @@
   $('box-ok').addEventListener('click', answerBox);
 
   // --- drawing ------------------------------------------------------------------------------
-  // The game composes each frame (the field at 601x433 and its captions as text runs); the page
-  // only puts it on the canvas, placed by the game's one placement rule at the screen's own
-  // resolution.
+  // The game composes each frame and plans how the screen shows it (screen_plan.h): the page
+  // only carries the plan out on the canvas, which covers the field's place in the window at
+  // the screen's own resolution (the rest of the window is the letterbox, the page's black).
 
-  const fieldImage = document.createElement('canvas');  // the frame at 1x
-  const coverImage = document.createElement('canvas');  // the same, transparent where labels show
-  const enlarged = document.createElement('canvas');    // a whole multiple, for fractional scales
-  for (const c of [fieldImage, coverImage]) {
-    c.width = FIELD_W;
-    c.height = FIELD_H;
-  }
-  let runs = [];          // the frame's text runs, in field pixels
-  let nextRuns = [];      // those of the frame being delivered
-  let covered = false;    // something stands in front of a label: the cover goes over the text
-  let band = null;        // [top, bottom): the only rows of the field that changed, or null
-  let placement = null;   // { scale, whole, x, y, w, h } in device pixels
+  let placed = null;  // the field's place in CSS pixels: { x, y, w, h }
   const colours = new Map();
   const measurer = document.createElement('canvas').getContext('2d');
 
@@ -167,86 +156,6 @@
     return (bold ? 'bold ' : '') + px + 'px "' + family + '", sans-serif';
   }
 
-  // The canvas takes the whole window, placed by the game's rule, in device pixels; the border
-  // around it is the page's black (the hint shows there, never taking room from the field).
-  function fit() {
-    if (!window.Module || !Module._pondrun_place) return;
-    const dpr = window.devicePixelRatio || 1;
-    const part = (i) => Module._pondrun_place(window.innerWidth, window.innerHeight, dpr, i);
-    const p = { scale: part(0), whole: part(1) === 1, x: part(2), y: part(3), w: part(4), h: part(5) };
-    placeHint(p.w / dpr, p.h / dpr);
-    canvas.style.width = (p.w / dpr) + 'px';
-    canvas.style.height = (p.h / dpr) + 'px';
-    canvas.style.imageRendering = p.whole ? 'pixelated' : 'auto';
-    if (placement && p.w === placement.w && p.h === placement.h) return;
-    placement = p;
-    canvas.width = p.w;
-    canvas.height = p.h;
-    paint();
-  }
-  window.addEventListener('resize', fit);
-
-  // A 601x433 picture over the whole canvas: a whole factor pixel for pixel; a fraction
-  // enlarged pixel for pixel by the next whole factor, then brought to size smoothly, which
-  // mixes colours only across the edges between field pixels.
-  function put(image) {
-    const p = placement;
-    if (p.whole || p.scale < 1) {
-      ctx.imageSmoothingEnabled = !p.whole;
-      ctx.drawImage(image, 0, 0, p.w, p.h);
-      return;
-    }
-    const k = Math.ceil(p.scale);
-    if (enlarged.width !== FIELD_W * k) {
-      enlarged.width = FIELD_W * k;
-      enlarged.height = FIELD_H * k;
-    }
-    const e = enlarged.getContext('2d');
-    e.clearRect(0, 0, enlarged.width, enlarged.height);
-    e.imageSmoothingEnabled = false;
-    e.drawImage(image, 0, 0, enlarged.width, enlarged.height);
-    ctx.imageSmoothingEnabled = true;
-    ctx.drawImage(enlarged, 0, 0, p.w, p.h);
-  }
-
-  function paint() {
-    if (!ctx || !placement) return;
-    const s = placement.scale;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    // At a whole scale a band of changed rows without text is copied alone.
-    if (band && placement.whole && !runs.some((r) => r.y1 > band[0] && r.y0 < band[1])) {
-      const [top, bottom] = band;
-      band = null;
-      ctx.imageSmoothingEnabled = false;
-      ctx.drawImage(fieldImage, 0, top, FIELD_W, bottom - top, 0, top * s, FIELD_W * s, (bottom - top) * s);
-      return;
-    }
-    band = null;
-    put(fieldImage);
-    for (const r of runs) {
-      ctx.save();
-      ctx.beginPath();
-      ctx.rect(r.x0 * s, r.y0 * s, (r.x1 - r.x0) * s, (r.y1 - r.y0) * s);
-      ctx.clip();
-      ctx.font = font(r.family, r.size * s, r.bold);
-      ctx.fillStyle = colour(r.rgb);
-      const y = (r.y + ascent(r.family, r.size, r.bold)) * s;
-      if (r.fitted < r.width) ctx.fillText(r.text, r.x * s, y, r.fitted * s);
-      else ctx.fillText(r.text, r.x * s, y);
-      ctx.restore();
-    }
-    // Whatever stands in front of a label covers its text (within the labels: the cover is
-    // kept up to date only there).
-    if (covered && runs.length) {
-      ctx.save();
-      ctx.beginPath();
-      for (const r of runs) ctx.rect(r.x0 * s, r.y0 * s, (r.x1 - r.x0) * s, (r.y1 - r.y0) * s);
-      ctx.clip();
-      put(coverImage);
-      ctx.restore();
-    }
-  }
-
   const ascents = new Map();
   function ascent(family, size, bold) {
     const key = font(family, size, bold);
@@ -259,53 +168,220 @@
     return a;
   }
 
-  // --- pictures -------------------------------------------------------------------------------
+  // A resized window: the game shows its frame again in the new room.
+  window.addEventListener('resize', () => {
+    if (!over && window.Module && Module._pondrun_redraw) Module._pondrun_redraw();
+  });
 
-  const pictures = [];            // by number: { url, width, height, rgba }
+  // --- pictures -------------------------------------------------------------------------------
+  // Pictures are decoded off the page's thread, in a worker made from pictureDecoding's and
+  // pictureWorker's text: the GIF check, the browser's decoder, the pixels as the game's
+  // 0xAARRGGBB words. The page fetches the bytes (through its offline keeper, as its own).
+
+  const pictures = [];            // by number: { url, width, height, argb }
   let pictureError = '';
 
-  // Why a GIF file cannot be a whole picture, or '' when its blocks are complete. The
-  // browser's decoder shows what it can of a cut-off file; the game wants it refused.
-  function gifFault(b) {
-    const text = String.fromCharCode.apply(null, b.subarray(0, 6));
-    if (text !== 'GIF87a' && text !== 'GIF89a') return SAYS.notGif;
-    let at = 13;
-    const table = (flags) => (flags & 0x80 ? 3 << ((flags & 7) + 1) : 0);
-    at += table(b[10]);
-    const blocks = () => {  // data sub-blocks up to their terminator
-      while (at < b.length && b[at] !== 0) at += b[at] + 1;
-      at += 1;
-    };
-    let images = 0;
-    while (at < b.length) {
-      const kind = b[at];
-      if (kind === 0x3b) return images > 0 ? '' : SAYS.empty;
-      if (kind === 0x21) {
-        at += 2;
-        blocks();
-      } else if (kind === 0x2c) {
-        if (at + 10 > b.length) break;
-        at += 10 + table(b[at + 9]) + 1;  // descriptor, local colours, LZW code size
-        blocks();
-        images += 1;
-      } else {
-        return SAYS.unknownBlock;
+  // What the worker does, also usable on the page's thread where no worker can be made. A
+  // failure is a key of SAYS.
+  function pictureDecoding() {
+    // Why a GIF file cannot be a whole picture, or '' when its blocks are complete. The
+    // browser's decoder shows what it can of a cut-off file; the game wants it refused.
+    function gifFault(b) {
+      const text = String.fromCharCode.apply(null, b.subarray(0, 6));
+      if (text !== 'GIF87a' && text !== 'GIF89a') return 'notGif';
+      let at = 13;
+      const table = (flags) => (flags & 0x80 ? 3 << ((flags & 7) + 1) : 0);
+      at += table(b[10]);
+      const blocks = () => {  // data sub-blocks up to their terminator
+        while (at < b.length && b[at] !== 0) at += b[at] + 1;
+        at += 1;
+      };
+      let images = 0;
+      while (at < b.length) {
+        const kind = b[at];
+        if (kind === 0x3b) return images > 0 ? '' : 'empty';
+        if (kind === 0x21) {
+          at += 2;
+          blocks();
+        } else if (kind === 0x2c) {
+          if (at + 10 > b.length) break;
+          at += 10 + table(b[at + 9]) + 1;  // descriptor, local colours, LZW code size
+          blocks();
+          images += 1;
+        } else {
+          return 'unknownBlock';
+        }
+      }
+      return 'cut';
+    }
+
+    // A picture file's bytes as { width, height, argb } (an ArrayBuffer of 0xAARRGGBB words),
+    // or { fault }.
+    async function decode(url, bytes) {
+      if (/\.gif$/i.test(url)) {
+        const fault = gifFault(bytes);
+        if (fault) return { fault };
+      }
+      try {
+        // The file's own colours, unconverted: the game composes with them.
+        const bitmap = await createImageBitmap(new Blob([bytes]),
+          { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+        const { width, height } = bitmap;
+        const c = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(width, height)
+          : Object.assign(document.createElement('canvas'), { width, height });
+        const g = c.getContext('2d', { willReadFrequently: true });
+        g.drawImage(bitmap, 0, 0);
+        bitmap.close();
+        const words = new Uint32Array(g.getImageData(0, 0, width, height).data.buffer);
+        // R, G, B, A bytes are the word 0xAABBGGRR: red and blue change places.
+        for (let i = 0; i < words.length; i++) {
+          const w = words[i];
+          words[i] = (w & 0xff00ff00) | ((w >>> 16) & 0xff) | ((w & 0xff) << 16);
+        }
+        return { width, height, argb: words.buffer };
+      } catch (e) {
+        return { fault: 'undecodable' };
       }
     }
-    return SAYS.cut;
+
+    // The pack's base64 text of a file as its bytes.
+    function unpack(text) {
+      const chars = atob(text);
+      const bytes = new Uint8Array(chars.length);
+      for (let i = 0; i < chars.length; i++) bytes[i] = chars.charCodeAt(i);
+      return bytes;
+    }
+    return { decode, unpack };
+  }
+
+  // The worker: takes the pack's text once ({ pack }, null without one), then { id, url }
+  // (answered from the pack, or { id, unpacked } when the file is not in it) and { id, url,
+  // bytes }; answers { id, width, height, argb } or { id, fault }.
+  function pictureWorker(decoding) {
+    let havePack;
+    const pack = new Promise((resolve) => { havePack = resolve; });
+    const answer = (id, r) => self.postMessage(Object.assign({ id }, r), r.argb ? [r.argb] : []);
+    self.onmessage = async (e) => {
+      const m = e.data;
+      if ('pack' in m) {
+        let files = {};
+        try {
+          files = m.pack ? JSON.parse(m.pack) : {};
+        } catch (err) { /* a broken pack: every picture on its own */ }
+        havePack(files);
+        return;
+      }
+      if (m.bytes) {
+        answer(m.id, await decoding.decode(m.url, new Uint8Array(m.bytes)));
+        return;
+      }
+      const files = await pack;
+      if (typeof files[m.url] !== 'string') {
+        answer(m.id, { unpacked: true });
+        return;
+      }
+      answer(m.id, await decoding.decode(m.url, decoding.unpack(files[m.url])));
+    };
+  }
+
+  // The worker, or the same work on the page's thread where no worker can be made: post(m)
+  // and answers to onAnswer.
+  function pictureDecoder(onAnswer) {
+    try {
+      const source = '(' + pictureWorker + ')((' + pictureDecoding + ')());';
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+      worker.onmessage = (e) => onAnswer(e.data);
+      return (m, transfer) => worker.postMessage(m, transfer || []);
+    } catch (e) {
+      const decoding = pictureDecoding();
+      let files = null;
+      const waiting = [];
+      return async (m) => {
+        if ('pack' in m) {
+          try {
+            files = m.pack ? JSON.parse(m.pack) : {};
+          } catch (err) {
+            files = {};
+          }
+          waiting.splice(0).forEach((w) => w());
+          return;
+        }
+        if (!m.bytes && !files) await new Promise((resolve) => waiting.push(resolve));
+        let r;
+        if (m.bytes) r = await decoding.decode(m.url, new Uint8Array(m.bytes));
+        else if (typeof files[m.url] !== 'string') r = { unpacked: true };
+        else r = await decoding.decode(m.url, decoding.unpack(files[m.url]));
+        onAnswer(Object.assign({ id: m.id }, r));
+      };
+    }
+  }
+
+  // Resolves in a task of its own: the game's start, which loads picture after picture, goes
+  // on in short tasks, never one long one that holds the page (a decoded picture's promise
+  // alone would resume the game within the same task).
+  const taskChannel = new MessageChannel();
+  const taskWaiters = [];
+  taskChannel.port1.onmessage = () => taskWaiters.shift()();
+  function nextTask() {
+    return new Promise((resolve) => {
+      taskWaiters.push(resolve);
+      taskChannel.port2.postMessage(0);
+    });
   }
 
   const decoding = new Map();  // url -> promise of its number or the reason it failed
+  const asked = new Map();     // id -> { url, resolve }
+  const toDecoder = pictureDecoder(answered);
+
+  // The sentence for a failure the worker names.
+  function said(fault, status) {
+    return fault === 'refused' ? SAYS.refused(status) : SAYS[fault];
+  }
+
+  function answered(a) {
+    const ask = asked.get(a.id);
+    if (!ask) return;
+    if (a.unpacked) {
+      fetchPicture(a.id, ask.url);
+      return;
+    }
+    asked.delete(a.id);
+    if (a.fault) {
+      ask.resolve(said(a.fault, a.status));
+      return;
+    }
+    pictures.push({ url: ask.url, width: a.width, height: a.height, argb: new Uint32Array(a.argb) });
+    ask.resolve(pictures.length - 1);
+  }
+
+  // A picture not in the pack, fetched on its own and handed to the worker.
+  async function fetchPicture(id, url) {
+    const fail = (fault, status) => answered({ id, fault, status });
+    let response;
+    try {
+      response = await fetch(url);
+    } catch (e) {
+      fail('unreachable');
+      return;
+    }
+    if (response.status === 404) return fail('missing');
+    if (!response.ok) return fail('refused', response.status);
+    let bytes;
+    try {
+      bytes = await response.arrayBuffer();
+    } catch (e) {
+      return fail('unreachable');  // the connection broke off
+    }
+    toDecoder({ id, url, bytes }, [bytes]);
+  }
 
   // The build packs every picture into picture-pack.json ({ "./file": base64 }), so that a slow
   // link carries them in one request, not one each; a picture not in it (or without a pack) is
-  // fetched on its own.
-  let pack = Promise.resolve(null);
-
-  // Every picture the game may show, fetched and decoded at once while the game starts; a
-  // missing or broken one is reported only when the game asks for it.
+  // fetched on its own. Every picture the game may show is decoded at once while the game
+  // starts; a missing or broken one is reported only when the game asks for it.
   function prefetchPictures() {
-    pack = fetch('picture-pack.json').then((r) => (r.ok ? r.json() : null)).catch(() => null);
+    fetch('picture-pack.json').then((r) => (r.ok ? r.text() : null)).catch(() => null)
+      .then((pack) => toDecoder({ pack }));
     fetch('pictures.json')
       .then((r) => (r.ok ? r.json() : []))
       // The layout's pictures first: the start prompt waits for them.
@@ -314,57 +390,16 @@
       .catch(() => {});
   }
 
+  let lastId = 0;
   function picture(url) {
     let p = decoding.get(url);
     if (!p) {
-      p = decodePicture(url);
+      const id = ++lastId;
+      p = new Promise((resolve) => asked.set(id, { url, resolve }));
+      toDecoder({ id, url });
       decoding.set(url, p);
     }
     return p;
-  }
-
-  // The file's bytes, from the pack or the server, or the reason it has none.
-  async function pictureBytes(url) {
-    const packed = await pack;
-    if (packed && typeof packed[url] === 'string') return Uint8Array.from(atob(packed[url]), (c) => c.charCodeAt(0));
-    let response;
-    try {
-      response = await fetch(url);
-    } catch (e) {
-      return SAYS.unreachable;
-    }
-    if (response.status === 404) return SAYS.missing;
-    if (!response.ok) return SAYS.refused(response.status);
-    try {
-      return new Uint8Array(await response.arrayBuffer());
-    } catch (e) {
-      return SAYS.unreachable;  // the connection broke off
-    }
-  }
-
-  async function decodePicture(url) {
-    const bytes = await pictureBytes(url);
-    if (typeof bytes === 'string') return bytes;
-    if (/\.gif$/i.test(url)) {
-      const fault = gifFault(bytes);
-      if (fault) return fault;
-    }
-    try {
-      // The file's own colours, unconverted: the game composes with them.
-      const bitmap = await createImageBitmap(new Blob([bytes]),
-        { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
-      const c = document.createElement('canvas');
-      c.width = bitmap.width;
-      c.height = bitmap.height;
-      const g = c.getContext('2d', { willReadFrequently: true });
-      g.drawImage(bitmap, 0, 0);
-      const rgba = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
-      bitmap.close();
-      pictures.push({ url, width: c.width, height: c.height, rgba });
-      return pictures.length - 1;
-    } catch (e) {
-      return SAYS.undecodable;
-    }
   }
 
   // --- sound --------------------------------------------------------------------------------
@@ -608,14 +643,13 @@
 
   // The hint goes where the field leaves room: the letterbox below the field, else the one
   // beside it, else over the field's bottom margin (the grass below the start), so that it
-  // never moves the field. Given the field's size in CSS pixels, centred in the window.
-  function placeHint(fieldW, fieldH) {
+  // never moves the field. The field's place is the game's (placeCanvas), in CSS pixels.
+  function placeHint() {
     const hint = $('hint');
-    if (hint.hidden) return;
+    if (hint.hidden || !placed) return;
     const width = window.innerWidth;
     const height = window.innerHeight;
-    const left = (width - fieldW) / 2;
-    const top = (height - fieldH) / 2;
+    const { x: left, y: top, w: fieldW, h: fieldH } = placed;
     const put = (x, w, over) => {
       hint.classList.toggle('over', over);
       hint.style.left = x + 'px';
@@ -628,8 +662,9 @@
       hint.style.top = (top + fieldH + (below - h) / 2) + 'px';
       return;
     }
-    if (left - 2 * HINT_GAP_PX >= HINT_MIN_WIDTH_PX) {
-      h = put(left + fieldW + HINT_GAP_PX, left - 2 * HINT_GAP_PX, false);
+    const right = width - left - fieldW;
+    if (right - 2 * HINT_GAP_PX >= HINT_MIN_WIDTH_PX) {
+      h = put(left + fieldW + HINT_GAP_PX, right - 2 * HINT_GAP_PX, false);
       if (h <= fieldH) {
         hint.style.top = (top + fieldH - h) + 'px';
         return;
@@ -706,30 +741,28 @@
     return SAYS.picture(picture[1], size ? SAYS.size(size[1], size[2], size[3], size[4]) : picture[2]);
   }
 
-  // The game's WebAssembly, fetched and compiled by the page so that each failure is told apart.
+  // The game's WebAssembly, compiled while it downloaded (index.html starts it), then
+  // instantiated; each failure is told apart.
   async function instantiateGame(imports) {
     const file = 'pondrun.wasm';
-    let response;
+    let module;
     try {
-      response = await fetch(file, { credentials: 'same-origin' });
-    } catch (e) {
-      throw new Error(SAYS.network(file));
+      module = await window.pondrunWasm;
+    } catch (fault) {
+      if (fault && fault.kind === 'status') throw new Error(SAYS.status(file, fault.status));
+      throw new Error(fault && fault.kind === 'broken' ? SAYS.broken(file) : SAYS.network(file));
     }
-    if (!response.ok) throw new Error(SAYS.status(file, response.status));
     try {
-      if (WebAssembly.instantiateStreaming && /wasm/.test(response.headers.get('Content-Type'))) {
-        return await WebAssembly.instantiateStreaming(response, imports);
-      }
-      return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
+      return { module, instance: await WebAssembly.instantiate(module, imports) };
     } catch (e) {
-      throw new Error(e instanceof TypeError ? SAYS.network(file) : SAYS.broken(file));
+      throw new Error(SAYS.broken(file));
     }
   }
 
   // --- the page's start ---------------------------------------------------------------------
 
   function start() {
-    if (typeof WebAssembly !== 'object' || !ctx) {
+    if (typeof WebAssembly !== 'object' || !ctx || !window.pondrunWasm) {
       showPanel('unsupported');
       return;
     }
@@ -737,7 +770,6 @@
       failWith(SAYS.file);
       return;
     }
-    fit();
     prefetchPictures();
     window.addEventListener('error', (e) => failWith(SAYS.stopped(String(e.message || e))));
     let cannotLoad = false;
@@ -793,23 +825,44 @@
       answerBox();
     },
 
-    // The frame's rows top to bottom; its cover over the text when `isCovered`, a new one
-    // when `cover` is given, else the one kept.
-    frame(field, cover, isCovered, top = 0, bottom = FIELD_H) {
-      fieldImage.getContext('2d').putImageData(field, 0, 0, 0, top, FIELD_W, bottom - top);
-      covered = isCovered;
-      if (cover) coverImage.getContext('2d').putImageData(cover, 0, 0);
-      band = top === 0 && bottom === FIELD_H ? null : [top, bottom];
-      nextRuns = null;
+    // The room for the field: the window in CSS pixels and the screen's device pixels each.
+    room() {
+      return [window.innerWidth, window.innerHeight, window.devicePixelRatio || 1];
     },
-    textRun(run) {
-      (nextRuns = nextRuns || []).push(run);
+    // The canvas over the field's rectangle of the room (device pixels), one canvas pixel to
+    // each device pixel; the controls hint goes where the field leaves room.
+    placeCanvas(x, y, w, h) {
+      const dpr = window.devicePixelRatio || 1;
+      placed = { x: x / dpr, y: y / dpr, w: w / dpr, h: h / dpr };
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+      }
+      stage.style.left = placed.x + 'px';
+      stage.style.top = placed.y + 'px';
+      canvas.style.width = placed.w + 'px';
+      canvas.style.height = placed.h + 'px';
+      placeHint();
     },
-    frameEnd() {
-      if (nextRuns) runs = nextRuns;  // a band of rows alone keeps the text runs as they are
-      if (!placement) fit();
-      paint();
+    // Device pixels of the enlarged field onto the canvas: rectangles [x, y, w, h, ...].
+    put(field, rects) {
+      if (!ctx) return;
+      for (let i = 0; i < rects.length; i += 4) ctx.putImageData(field, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
     },
+    // One text run, its top-left corner at (x, y), clipped to rectangles [x, y, w, h, ...].
+    drawRun(text, family, size, bold, rgb, x, y, fitted, clip) {
+      if (!ctx || !clip.length) return;
+      ctx.save();
+      ctx.beginPath();
+      for (let i = 0; i < clip.length; i += 4) ctx.rect(clip[i], clip[i + 1], clip[i + 2], clip[i + 3]);
+      ctx.clip();
+      ctx.font = font(family, size, bold);
+      ctx.fillStyle = colour(rgb);
+      ctx.fillText(text, x, y + ascent(family, size, bold), fitted);
+      ctx.restore();
+    },
+    // A present is on the canvas (tests look at every frame here).
+    frameEnd() {},
     measureText(family, size, bold, text) {
       measurer.font = font(family, size, bold);
       return measurer.measureText(text).width;
@@ -824,7 +877,7 @@
       stage.hidden = false;
       document.body.classList.add('playing');
       showHint();
-      fit();
+      placeHint();
     },
 
     openBox(title, text) {
@@ -846,6 +899,7 @@
 
     async loadPicture(url) {
       const result = await picture(url);
+      await nextTask();
       if (document.hidden) await shown();
       if (typeof result === 'number') return result;
       pictureError = result;
@@ -853,7 +907,7 @@
     },
     pictureWidth: (id) => pictures[id].width,
     pictureHeight: (id) => pictures[id].height,
-    picturePixels: (id) => pictures[id].rgba,
+    picturePixels: (id) => pictures[id].argb,
     pictureError: () => pictureError,
 
     play(url) {
