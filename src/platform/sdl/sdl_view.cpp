@@ -16,10 +16,6 @@ namespace pondrun {
 
 namespace {
 
-// Text is measured with the fonts at this many pixels per field pixel, at every scale: finer
-// than whole field pixels, so widths add up as the line is drawn.
-constexpr double kMeasureScale = 4;
-
 SDL_Rect sdl_rect(const DeviceRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 }  // namespace
@@ -53,15 +49,15 @@ SdlView::~SdlView() {
 // --- text runs at the window's resolution -----------------------------------------------------
 
 float SdlView::Metrics::width(const Font& font, const std::string& text) {
-  TTF_Font* f = fonts_.get(font, kMeasureScale);
+  TTF_Font* f = fonts_.get(font, kTextMeasureScale);
   int w = 0, h = 0;
   if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
-  return static_cast<float>(w / kMeasureScale);
+  return static_cast<float>(w / kTextMeasureScale);
 }
 
 float SdlView::Metrics::line_height(const Font& font) {
-  TTF_Font* f = fonts_.get(font, kMeasureScale);
-  return f ? static_cast<float>(TTF_FontLineSkip(f) / kMeasureScale) : font_size_pixels(font.points);
+  TTF_Font* f = fonts_.get(font, kTextMeasureScale);
+  return f ? static_cast<float>(TTF_FontLineSkip(f) / kTextMeasureScale) : font_size_pixels(font.points);
 }
 
 void SdlView::keep_texts() {
