@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -896,22 +897,26 @@ TEST_F(SdlWindowTest, MessageBoxReturnsAtOnceAndReportsOkWhenClosed) {
   EXPECT_GE(backend_->now_ms(), deadline);
   EXPECT_FALSE(backend_->message_box_closed(result));
 
-  // Press Return on the box from outside, as a player would.
-  ASSERT_EQ(std::system(press), 0);
-  const auto closing = Clock::now();
-  bool closed = false;
-  while (!(closed = backend_->message_box_closed(result)) && ms_since(closing) < kGiveUpMs) {
-    backend_->wait_until(backend_->now_ms() + 10000);
-  }
-  EXPECT_TRUE(closed);
+  // Return pressed on the box from outside, as a player would, until it goes: the box only
+  // hears it while the loop runs, so the presser works beside the loop.
+  const auto press_until_closed = [&] {
+    std::atomic<int> pressed{-1};
+    std::thread presser([&] { pressed = std::system(press); });
+    const auto closing = Clock::now();
+    bool closed = false;
+    while (!(closed = backend_->message_box_closed(result)) && ms_since(closing) < kGiveUpMs) {
+      backend_->wait_until(backend_->now_ms() + 10000);
+    }
+    presser.join();
+    EXPECT_EQ(pressed.load(), 0) << "the presser saw the box stay";
+    return closed;
+  };
+  EXPECT_TRUE(press_until_closed());
   EXPECT_EQ(result, 1);
   // And the next box opens as well.
+  result = -5;
   backend_->open_message_box("Pondrun window test", "Again");
-  ASSERT_EQ(std::system(press), 0);
-  const auto again = Clock::now();
-  while (!backend_->message_box_closed(result) && ms_since(again) < kGiveUpMs) {
-    backend_->wait_until(backend_->now_ms() + 10000);
-  }
+  EXPECT_TRUE(press_until_closed());
   EXPECT_EQ(result, 1);
 }
 
