@@ -63,7 +63,9 @@ hop_to_middle_strip() {
   keys space
   [ "$(wait_score 0 5)" = 0 ] && ok "Space: the score reads 0 again" ||
     fail "after Space the score does not read 0"
-  for i in $(seq 1 60); do
+  # The snake's crossings and the gaps in the traffic come and go at their own paces: a moment
+  # when both let the frog through can be a minute or more away.
+  for i in $(seq 1 240); do
     freeze
     s=$(shot snake$i)
     if snake_clear "$s" && road_clear "$s" "$START_X"; then
@@ -73,9 +75,9 @@ hop_to_middle_strip() {
       break
     fi
     thaw
-    sleep 0.5
+    sleep 0.25
   done
-  [ "$clear" -eq 1 ] || { fail "the snake never left the middle strip"; return; }
+  [ "$clear" -eq 1 ] || { fail "no moment in 240 looks with the snake out of reach and the road clear"; return; }
   # The frog is looked at first: the snake may come by a few seconds later.
   for i in $(seq 1 30); do
     s=$(shot middle-strip)
