@@ -251,40 +251,42 @@
       for (let i = 0; i < chars.length; i++) bytes[i] = chars.charCodeAt(i);
       return bytes;
     }
-    return { decode, unpack };
+
+    // The answers to the page's asks: the pack's text once ({ pack }, null without one), then
+    // { id, url } (answered from the pack, or { unpacked } when the file is not in it) and
+    // { id, url, bytes }. handle(m) resolves to { width, height, argb }, { fault } or
+    // { unpacked }; to nothing for the pack.
+    function answers() {
+      let havePack;
+      const pack = new Promise((resolve) => { havePack = resolve; });
+      return async (m) => {
+        if ('pack' in m) {
+          let files = {};
+          try {
+            files = m.pack ? JSON.parse(m.pack) : {};
+          } catch (err) { /* a broken pack: every picture on its own */ }
+          havePack(files);
+          return undefined;
+        }
+        if (m.bytes) return decode(m.url, new Uint8Array(m.bytes));
+        const files = await pack;
+        if (typeof files[m.url] !== 'string') return { unpacked: true };
+        return decode(m.url, unpack(files[m.url]));
+      };
+    }
+    return { answers };
   }
 
-  // The worker: takes the pack's text once ({ pack }, null without one), then { id, url }
-  // (answered from the pack, or { id, unpacked } when the file is not in it) and { id, url,
-  // bytes }; answers { id, width, height, argb } or { id, fault }.
+  // The worker: each ask answered as { id, ... } (see answers), the pixels handed over.
   function pictureWorker(decoding) {
-    let havePack;
-    const pack = new Promise((resolve) => { havePack = resolve; });
-    const answer = (id, r) => self.postMessage(Object.assign({ id }, r), r.argb ? [r.argb] : []);
+    const handle = decoding.answers();
     self.onmessage = async (e) => {
-      const m = e.data;
-      if ('pack' in m) {
-        let files = {};
-        try {
-          files = m.pack ? JSON.parse(m.pack) : {};
-        } catch (err) { /* a broken pack: every picture on its own */ }
-        havePack(files);
-        return;
-      }
-      if (m.bytes) {
-        answer(m.id, await decoding.decode(m.url, new Uint8Array(m.bytes)));
-        return;
-      }
-      const files = await pack;
-      if (typeof files[m.url] !== 'string') {
-        answer(m.id, { unpacked: true });
-        return;
-      }
-      answer(m.id, await decoding.decode(m.url, decoding.unpack(files[m.url])));
+      const r = await handle(e.data);
+      if (r) self.postMessage(Object.assign({ id: e.data.id }, r), r.argb ? [r.argb] : []);
     };
   }
 
-  // The worker, or the same work on the page's thread where no worker can be made: post(m)
+  // The worker, or the same answers on the page's thread where no worker can be made: post(m)
   // and answers to onAnswer.
   function pictureDecoder(onAnswer) {
     try {
@@ -293,25 +295,10 @@
       worker.onmessage = (e) => onAnswer(e.data);
       return (m, transfer) => worker.postMessage(m, transfer || []);
     } catch (e) {
-      const decoding = pictureDecoding();
-      let files = null;
-      const waiting = [];
+      const handle = pictureDecoding().answers();
       return async (m) => {
-        if ('pack' in m) {
-          try {
-            files = m.pack ? JSON.parse(m.pack) : {};
-          } catch (err) {
-            files = {};
-          }
-          waiting.splice(0).forEach((w) => w());
-          return;
-        }
-        if (!m.bytes && !files) await new Promise((resolve) => waiting.push(resolve));
-        let r;
-        if (m.bytes) r = await decoding.decode(m.url, new Uint8Array(m.bytes));
-        else if (typeof files[m.url] !== 'string') r = { unpacked: true };
-        else r = await decoding.decode(m.url, decoding.unpack(files[m.url]));
-        onAnswer(Object.assign({ id: m.id }, r));
+        const r = await handle(m);
+        if (r) onAnswer(Object.assign({ id: m.id }, r));
       };
     }
   }
