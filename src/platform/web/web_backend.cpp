@@ -133,6 +133,13 @@ void WebBackend::present(const Playfield& field) {
   field_ = &field;
   composer_.compose(field, metrics_);
   composed_ = true;
+  sprites_.clear();
+  for (const Element& e : field.elements) {
+    if (!e.visible || e.kind != ElementKind::Sprite || e.picture.id < 0) continue;
+    sprites_.push_back({e.picture.id, std::floor(e.left / kTwips), std::floor(e.top / kTwips),
+                        e.stretch ? std::round(e.width / kTwips) : e.picture.width,
+                        e.stretch ? std::round(e.height / kTwips) : e.picture.height});
+  }
   show_plan();
 }
 
@@ -189,18 +196,12 @@ void WebBackend::show_plan() {
 
 std::string WebBackend::scene() const {
   std::string out = "[";
-  if (field_) {
-    for (const Element& e : field_->elements) {
-      if (!e.visible || e.kind != ElementKind::Sprite || e.picture.id < 0) continue;
-      const std::string& path = paths_[static_cast<size_t>(e.picture.id)];
-      char place[160];
-      std::snprintf(place, sizeof place, ",\"x\":%g,\"y\":%g,\"w\":%g,\"h\":%g}",
-                    std::floor(e.left / kTwips), std::floor(e.top / kTwips),
-                    e.stretch ? std::round(e.width / kTwips) : e.picture.width,
-                    e.stretch ? std::round(e.height / kTwips) : e.picture.height);
-      out += (out.size() > 1 ? "," : "") + std::string("{\"kind\":\"picture\",\"file\":") +
-             quoted(path.substr(path.find_last_of('/') + 1)) + place;
-    }
+  for (const ShownSprite& e : sprites_) {
+    const std::string& path = paths_[static_cast<size_t>(e.picture)];
+    char place[160];
+    std::snprintf(place, sizeof place, ",\"x\":%g,\"y\":%g,\"w\":%g,\"h\":%g}", e.x, e.y, e.w, e.h);
+    out += (out.size() > 1 ? "," : "") + std::string("{\"kind\":\"picture\",\"file\":") +
+           quoted(path.substr(path.find_last_of('/') + 1)) + place;
   }
   for (const TextRun& r : composer_.runs()) {
     char place[160];
