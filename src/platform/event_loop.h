@@ -115,6 +115,8 @@ class EventLoop {
   void note(std::string_view what, int64_t number) {
     if (journal_.on()) journal_.write(now(), what, std::to_string(number));
   }
+  // Whether the journal is kept: a line that takes work to make is made only then.
+  bool journal_on() const { return journal_.on(); }
   Playfield& field() { return field_; }
   uint64_t now() { return backend_.now_ms(); }
   bool ended() const { return ended_; }

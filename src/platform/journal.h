@@ -22,6 +22,12 @@ using JournalWriter = void (*)(const char* line);
 //   <ms> sound <file>       a cue was played (file name without its folder)
 //   <ms> present            the whole window was presented
 //   <ms> present sprite     one sprite was presented (the death spin)
+//   <ms> road <tick> <car>...   after each road tick: its interval in ms, then each shown car
+//                           as <left>,<top>,<width>,<step> in twips (step: its move a tick,
+//                           positive to the right)
+//   <ms> river <tick> <log>...  the same for the shown logs after each river tick
+//   <ms> snake <tick> <left>,<width>,<shown>   after each snake tick: its interval, the
+//                           snake's place and whether it shows (-1 or 0); it crawls right
 //   <ms> prompt             the start prompt is open, the window behind it drawn as it stays
 //                           until the prompt is answered (written at its answer when it was
 //                           answered as it opened)

@@ -2,6 +2,9 @@
 #include "shell/frmPondrun.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "shell/layout.h"
 
@@ -36,9 +39,18 @@ frmPondrun::frmPondrun(Backend& backend)
       lblSplash(field, field.find("lblSplash")),
       collisionTimer(loop.add_timer("collisionTimer", 20, [this] { collisionTimer_Timer(); })),
       gameTimer(loop.add_timer("gameTimer", 50, [this] { gameTimer_Timer(); })),
-      roadTimer(loop.add_timer("roadTimer", 80, [this] { roadTimer_Timer(); })),
-      riverTimer(loop.add_timer("riverTimer", 80, [this] { riverTimer_Timer(); })),
-      snakeTimer(loop.add_timer("snakeTimer", 100, [this] { snakeTimer_Timer(); })),
+      roadTimer(loop.add_timer("roadTimer", 80, [this] {
+        roadTimer_Timer();
+        NoteTraffic("road", imgCar, intCarSpeed, roadTimer);
+      })),
+      riverTimer(loop.add_timer("riverTimer", 80, [this] {
+        riverTimer_Timer();
+        NoteTraffic("river", imgLog, intLogSpeed, riverTimer);
+      })),
+      snakeTimer(loop.add_timer("snakeTimer", 100, [this] {
+        snakeTimer_Timer();
+        NoteSnake();
+      })),
       scoreTimer(loop.add_timer("scoreTimer", 100, [this] { scoreTimer_Timer(); })),
       app_path_(backend.program_dir()) {
   loop.on_key_down([this](int16_t key, int16_t shift) { Form_KeyDown(key, shift); });
@@ -64,6 +76,37 @@ void frmPondrun::ShowPicture(Sprite sprite, const std::string& name) {
   // only while every picture it shows has the sprite's own size.
   const Element& e = field.at(sprite.element());
   sprite.SetPicture(loop.backend().load_picture(path, e.picture_width, e.picture_height));
+}
+
+namespace {
+// Appends " <a>,<b>,..." to a journal line: whole twips, or a step in them.
+void append_place(std::string& line, std::initializer_list<float> values) {
+  char sep = ' ';
+  for (float v : values) {
+    line.push_back(sep);
+    line.append(std::to_string(std::lround(v)));
+    sep = ',';
+  }
+}
+}  // namespace
+
+void frmPondrun::NoteTraffic(const char* what, const SpriteSet& set, const IntegerArray<12>& steps,
+                             const Timer& timer) {
+  if (!loop.journal_on()) return;
+  std::string line = std::to_string(timer.Interval());
+  for (int i = 0; i < set.size(); ++i) {
+    const Sprite s = set(i);
+    if (s.Visible() == 0) continue;
+    append_place(line, {s.Left(), s.Top(), s.Width(), static_cast<float>(steps[i])});
+  }
+  loop.note(what, line);
+}
+
+void frmPondrun::NoteSnake() {
+  if (!loop.journal_on()) return;
+  std::string line = std::to_string(snakeTimer.Interval());
+  append_place(line, {imgSnake.Left(), imgSnake.Width(), static_cast<float>(imgSnake.Visible())});
+  loop.note("snake", line);
 }
 
 int16_t frmPondrun::RandomBelow(int n) {

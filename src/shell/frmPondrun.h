@@ -103,6 +103,12 @@ class frmPondrun : public GameState {
   void ShowPicture(Sprite sprite, const std::string& name);
   // A random number 0 <= r < 1 times n, rounded down: 0 to n - 1.
   int16_t RandomBelow(int n);
+  // After a road or river tick, and after a snake tick: where the shown cars, logs or the snake
+  // are, in the game's journal when it is kept (journal.h), so that a test of the real program
+  // can read the traffic from the game's own state.
+  void NoteTraffic(const char* what, const SpriteSet& set, const IntegerArray<12>& steps,
+                   const Timer& timer);
+  void NoteSnake();
 
   std::string app_path_;
 };

@@ -121,6 +121,58 @@ TEST_F(JournalTest, ADeathAndABayAreWrittenWithTheirPausesOnTheGamesClock) {
   EXPECT_EQ(lines.back().ms, lines[static_cast<size_t>(bay - whats.begin())].ms + 1500);
 }
 
+// After each road, river and snake tick, where the shown cars, logs and snake are, in whole
+// twips on the game's clock: what a test of the real program reads the traffic from.
+TEST_F(JournalTest, EachTrafficTickNamesWhereTheShownCarsLogsAndTheSnakeAre) {
+  Open(file_);
+  frmPondrun& g = p->game;
+  for (int i = 0; i <= 11; ++i) {
+    g.imgCar(i).Visible(i == 1 || i == 9);
+    g.imgLog(i).Visible(i == 2 || i == 10);
+  }
+  g.imgCar(1).Left(100);     // top lane, 50 twips a tick to the right
+  g.imgCar(9).Left(9000);    // lower lane, 25 to the left
+  g.imgLog(2).Left(-300);    // top river lane, 75 to the right
+  g.imgLog(10).Left(4000);   // lower river lane, 25 to the right
+  g.blnSnakeOn = -1;         // a crossing under way, 80 twips a tick to the right
+  g.imgSnake.Left(1000);
+  g.imgSnake.Visible(true);
+  for (Timer* t : {&g.roadTimer, &g.riverTimer, &g.snakeTimer}) t->Enabled(true);
+  const size_t before = Lines().size();
+  const uint64_t t0 = p->hb.now_ms();
+  ASSERT_TRUE(p->Run(100));
+  std::vector<Line> traffic;
+  for (const Line& l : Lines(before)) {
+    if (l.what.rfind("road ", 0) == 0 || l.what.rfind("river ", 0) == 0 ||
+        l.what.rfind("snake ", 0) == 0) {
+      traffic.push_back(l);
+    }
+  }
+  ASSERT_EQ(traffic.size(), 3u) << "one line a tick";
+  struct Want {
+    uint64_t after_ms;
+    std::string what;
+  };
+  const Want wants[] = {
+      {80, "road 80 150,3960,1200,50 8975,5160,1800,-25"},
+      {80, "river 80 -225,1560,600,75 4025,2760,1200,25"},
+      {100, "snake 100 1080,1665,-1"},
+  };
+  for (size_t i = 0; i < traffic.size(); ++i) {
+    EXPECT_EQ(traffic[i].what, wants[i].what);
+    EXPECT_EQ(traffic[i].ms, t0 + wants[i].after_ms) << wants[i].what;
+  }
+  // Past the right edge the crossing ends: the snake no longer shows.
+  g.imgSnake.Left(10990);
+  ASSERT_TRUE(p->Run(100));
+  const std::vector<Line> after = Lines(before);
+  const auto last_snake = std::find_if(after.rbegin(), after.rend(), [](const Line& l) {
+    return l.what.rfind("snake ", 0) == 0;
+  });
+  ASSERT_NE(last_snake, after.rend());
+  EXPECT_EQ(last_snake->what, "snake 100 11070,1665,0");
+}
+
 // A platform's own writer takes the lines in place of a file, formatted alike, and the
 // variable is not read then; the event loop asks its backend for one.
 std::vector<std::string>* written = nullptr;

@@ -8,8 +8,9 @@
 # Determinism: the traffic moves in real time, so a test never waits for a gap in it. Keys that
 # are already waiting are handled before any due tick, and every hop lets waiting events run, so
 # a burst of keys sent while the program is stopped (freeze ... thaw) is handled as one chain
-# with no collision check in between. A test that needs a gap looks for one in a screenshot of
-# the stopped program and only then sends its keys.
+# with no collision check in between. A test that needs a gap looks for one in the game's own
+# state while the program is stopped (its journal names where the traffic is at every tick) and
+# only then sends its keys.
 
 LIVE_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$LIVE_HERE/xvfb_lib.sh"
@@ -236,76 +237,135 @@ lives_shown() {
   echo "$out"
 }
 
-# columns_of SHOT Y H HEX: for each field column, 1 when every pixel of rows Y to Y+H-1 has
-# the colour #HEX, else 0; one line of 601 digits.
-columns_of() {
-  convert "$1" -crop "$((601 * K))x$(($3 * K))+0+$(($2 * K))" +repage \
-    -fill black +opaque "#$4" -fill white -opaque "#$4" -colorspace gray \
-    -scale 601x1! -depth 8 gray:- |
-    od -An -v -tu1 | awk '{ for (i = 1; i <= NF; i++) printf "%d", $i == 255 } END { print "" }'
+# --- the traffic, read from the game's own state ----------------------------------------------
+# While the program is stopped (freeze), the journal's last "road", "river" and "snake" lines
+# say where every car, log and the snake were at the game's last tick (journal.h): the keys sent
+# then meet the traffic there, for ticks that fall due while the program is stopped are raised
+# once when it goes on, never made up. A burst sent meanwhile is handled as one chain before any
+# tick; a path is still taken only where nothing can reach the frog for KEYS_WITHIN_MS of the
+# game's clock, in case its keys came over more than one look at the queue.
+KEYS_WITHIN_MS=1500
+# The frog's rows in twips, and the width of the window and of the frog.
+ROAD_TOPS="3960 4560 5160"
+LOWER_RIVER_TOP=2760
+MIDDLE_STRIP_TOP=3360
+FIELD_TWIPS=9015
+
+# journal_latest WHAT: the journal's last line "<ms> WHAT ...", without its carriage return.
+journal_latest() {
+  tac "$JOURNAL" | tr -d '\r' | awk -v what="$1" '$2 == what { print; exit }'
 }
 
-# road_clear SHOT X: no car can reach the frog's column at field x X to X+39 in any road lane
-# within 1.5 s: the hops across the road need not then come as one chain (under Wine the keys
-# of a burst reach the program over more than one look at its queue, and the collision check
-# runs between them). At a new game's speeds the cars of the upper lane move right 50 twips a
-# tick of 80 ms (42 pixels a second), those of the middle lane left as fast, those of the lower
-# lane left at half that: a column is clear when the road's grey shows there and that far
-# upstream, in each lane's rows between its lines. A reach past the window's edge counts as
-# not clear.
+# traffic_awk: the awk functions the checks below share. moved(left, width, step, t, wrap):
+# a car's left after t ticks of the road, wrapping at the edges as the game does; overlap(a,
+# aw, b, bw): two spans of twips meet (touching counts, as for cars).
+TRAFFIC_AWK='
+function moved(left, width, step, t,    i) {
+  for (i = 0; i < t; i++) {
+    left += step
+    if (left > field + 50) left = -width
+    else if (left < -width - 50) left = field
+  }
+  return left
+}
+function ticks(interval) { return int((within + interval - 1) / interval) }'
+
+# road_clear X: no car can reach the frog's column (field pixel X, 40 pixels wide) in any road
+# lane within KEYS_WITHIN_MS, by the game's last road tick.
 road_clear() {
-  local lane y dir reach free
-  for lane in "274 1 63" "314 -1 63" "346 -1 32"; do
-    read -r y dir reach <<<"$lane"
-    free=$(columns_of "$1" "$y" 28 404040)
-    awk -v free="$free" -v x="$2" -v dir="$dir" -v reach="$reach" 'BEGIN {
-        from = dir > 0 ? x - reach : x
-        to = dir > 0 ? x + 39 : x + 39 + reach
-        if (from < 0 || to > 600) exit 1
-        for (c = from; c <= to; c++) if (substr(free, c + 1, 1) != "1") exit 1
-      }' || return 1
-  done
+  local line
+  line=$(journal_latest road) && [ -n "$line" ] || return 1
+  awk -v frog=$(($1 * 15)) -v tops="$ROAD_TOPS" -v field="$FIELD_TWIPS" -v within="$KEYS_WITHIN_MS" \
+    "$TRAFFIC_AWK"'
+    {
+      n = ticks($3)
+      for (c = 4; c <= NF; c++) {
+        split($c, car, ",")
+        if (index(" " tops " ", " " car[2] " ") == 0) continue
+        for (t = 0; t <= n; t++) {
+          left = moved(car[1], car[3], car[4], t)
+          if (left + car[3] >= frog && frog + 600 >= left) exit 1
+        }
+      }
+    }' <<<"$line"
 }
 
-# river_moves SHOT: the sideways keys that take the frog from the start square to a column of
-# the lower river lane where no log can hold it, nearest first; fails when there is none.
-# A log holds the frog only when it reaches into the frog's middle (a frog may overhang a log
-# by 250 of its 600 twips), so water over the frog's whole width already drowns it; a margin
-# of 8 pixels (120 twips, about five log steps) on each side covers the logs' movement between
-# the screenshot and the collision check.
+# river_moves: the sideways keys that take the frog from the start square to a column of the
+# lower river lane where no log can hold it within KEYS_WITHIN_MS, by the game's last river
+# tick, nearest first; fails when there is none. A log holds the frog when it reaches within
+# 250 twips of the frog's either side. A log wraps after a random extra distance, so one may
+# come in at the edge it enters by at any tick: the widest of the lane counts as doing so.
 river_moves() {
-  local free
-  free=$(columns_of "$1" $((LOWER_RIVER_Y + 6)) 28 "$TEAL")
-  awk -v free="$free" 'BEGIN {
-    best = -1
-    for (c = 0; c <= 14; c++) {
-      ok = 1
-      for (x = 40 * c - 8; x < 40 * c + 48; x++) {
-        if (x >= 0 && x < 601 && substr(free, x + 1, 1) != "1") ok = 0
+  local line
+  line=$(journal_latest river) && [ -n "$line" ] || return 1
+  awk -v top="$LOWER_RIVER_TOP" -v field="$FIELD_TWIPS" -v within="$KEYS_WITHIN_MS" \
+    "$TRAFFIC_AWK"'
+    function holds(left, width, frog) { return left - 250 <= frog && left + width + 250 >= frog + 600 }
+    {
+      n = ticks($3); logs = 0; widest = 0
+      for (c = 4; c <= NF; c++) {
+        split($c, lg, ",")
+        if (lg[2] != top) continue
+        logs++; left[logs] = lg[1]; width[logs] = lg[3]; step = lg[4]
+        if (lg[3] > widest) widest = lg[3]
       }
-      d = c > 7 ? c - 7 : 7 - c
-      if (ok && (best < 0 || d < bestd)) { best = c; bestd = d }
-    }
-    if (best < 0) exit 1
-    keys = ""
-    for (c = 7; c > best; c--) keys = keys " Left"
-    for (c = 7; c < best; c++) keys = keys " Right"
-    print keys
-  }'
+      best = -1
+      for (col = 0; col <= 14; col++) {
+        frog = 600 * col; free = 1
+        for (t = 0; t <= n && free; t++) {
+          for (i = 1; i <= logs; i++) {
+            x = left[i] + step * t
+            if (holds(x, width[i], frog)) free = 0
+          }
+          # A log that came in at its edge t ticks ago.
+          entered = step > 0 ? -widest + step * t : field + step * t
+          if (logs > 0 && holds(entered, widest, frog)) free = 0
+        }
+        d = col > 7 ? col - 7 : 7 - col
+        if (free && (best < 0 || d < bestd)) { best = col; bestd = d }
+      }
+      if (best < 0) exit 1
+      keys = ""
+      for (col = 7; col > best; col--) keys = keys " Left"
+      for (col = 7; col < best; col++) keys = keys " Right"
+      print keys
+    }' <<<"$line"
+}
+
+# snake_clear X MS: the snake cannot touch a frog on the middle strip at field pixel X (40
+# pixels wide) within MS of the game's clock, by its last tick: it is past the frog or too far
+# away. It crawls 80 twips a tick; once gone (past 11000 twips), a new crossing may begin at
+# any tick, off the left edge at -1700 twips.
+snake_clear() {
+  local line
+  line=$(journal_latest snake) && [ -n "$line" ] || return 1
+  awk -v frog=$(($1 * 15)) -v within="$2" "$TRAFFIC_AWK"'
+    # Touching edges do not count for the snake.
+    function meets(left, width, t) { return frog + 600 > left + 80 * t && left + 80 * t + width > frog }
+    {
+      n = ticks($3)
+      split($4, snake, ",")
+      for (t = 0; t <= n; t++) {
+        if (snake[3] != 0 && meets(snake[1], snake[2], t)) exit 1
+        if ((snake[3] == 0 || snake[1] + 80 * n > 11000) && meets(-1700, snake[2], t)) exit 1
+      }
+    }' <<<"$line"
 }
 
 # hop_into_water: from the start square, hops the frog into open water of the lower river lane
-# in one burst, once a screenshot of the stopped program shows such water, and a road clear of
-# cars in that column; sets DEATH_X to the spot's field x. Fails when 100 looks find none.
+# in one burst, once the game's state shows such water, with the road and the middle strip
+# clear in that column; sets DEATH_X to the spot's field x and WATER_HOPS to the keys sent.
+# Fails when 100 looks find none.
 hop_into_water() {
-  local i s moves
+  local i moves x
   for i in $(seq 1 100); do
     freeze
-    s=$(shot river)
     # shellcheck disable=SC2086
-    if moves=$(river_moves "$s") && road_clear "$s" "$(key_column $moves)"; then
+    if moves=$(river_moves) && x=$(key_column $moves) && road_clear "$x" &&
+      snake_clear "$x" "$KEYS_WITHIN_MS"; then
+      DEATH_X=$x
       # shellcheck disable=SC2086
-      DEATH_X=$(key_column $moves)
+      WATER_HOPS=$(($(wc -w <<<"$moves") + 5))
       # shellcheck disable=SC2086
       keys $moves Up Up Up Up Up
       thaw
@@ -325,23 +385,6 @@ key_column() {
     [ "$key" = Right ] && x=$((x + 40))
   done
   echo "$x"
-}
-
-# snake_clear SHOT: the snake cannot reach a frog on the middle strip above the start square
-# (x 280 to 319) within the next two seconds: it is gone, or past the frog, or more than two
-# seconds of its crawl (53 pixels a second) away. A new crossing starts off the left edge,
-# more than five seconds away.
-snake_clear() {
-  local grass
-  grass=$(columns_of "$1" $((MIDDLE_STRIP_Y + 4)) 32 "$GREEN")
-  awk -v grass="$grass" 'BEGIN {
-    left = -1; right = -1
-    for (x = 0; x < 601; x++) {
-      if (substr(grass, x + 1, 1) == "0") { if (left < 0) left = x; right = x }
-    }
-    if (left < 0 || left >= 324 || right + 106 < 276) exit 0
-    exit 1
-  }'
 }
 
 # learn_poses: the references pose_of compares with, made once (before a test needs its

@@ -64,11 +64,11 @@ hop_to_middle_strip() {
   [ "$(wait_score 0 5)" = 0 ] && ok "Space: the score reads 0 again" ||
     fail "after Space the score does not read 0"
   # The snake's crossings and the gaps in the traffic come and go at their own paces: a moment
-  # when both let the frog through can be a minute or more away.
+  # when both let the frog through can be a minute or more away. The frog stays on the strip
+  # while it is looked at: the snake must stay away for two seconds.
   for i in $(seq 1 240); do
     freeze
-    s=$(shot snake$i)
-    if snake_clear "$s" && road_clear "$s" "$START_X"; then
+    if snake_clear "$START_X" 2000 && road_clear "$START_X"; then
       keys Up Up Up Up
       thaw
       clear=1
@@ -111,6 +111,12 @@ drown() {
   hop_into_water || { fail "no free water in the lower river lane, and road clear of cars, in 100 looks"; return; }
   x=$DEATH_X
   death_at=$(journal_wait "$mark" death) || { fail "the journal names no death after the hop into the water"; return; }
+  # Every hop of the burst came before the death, as one chain: the frog died where it landed,
+  # in the water, not on the way there.
+  local hops
+  hops=$(journal_after "$mark" | awk '$2 == "death" { exit } $2 == "hop" { n++ } END { print n + 0 }')
+  [ "$hops" -eq "$WATER_HOPS" ] && ok "the journal: the $hops hops of the burst, then the death" ||
+    fail "the journal: $hops hops before the death, wanted the burst's $WATER_HOPS"
   # The spin on screen: the death spot in screenshots of the stopped program until the next
   # frog comes; the logs wait through the spin. With k sprites drawn by then (the journal), the
   # k-th pose of the spin shows (the frog turns clockwise from facing up, three times), or the

@@ -56,21 +56,10 @@ part "file names and reasons" unit_tests
 # The live tests' helpers, told how things differ under Wine: the program runs through wine,
 # its message boxes are found by their title, and keys are typed on the keyboard (live_lib.sh).
 export PONDRUN_LIVE_RUNNER=wine PONDRUN_DIALOG_NAME=Pondrun PONDRUN_LIVE_TYPED=1
-# A play case that fails is run once more. Why it can fail, from the game's journal: Wine hands
-# the keys of a burst typed while the program was stopped over in more than one look at its
-# queue (taken a few milliseconds apart), so the collision check runs between the hops; the
-# tests now cross the road only where no car can come within 1.5 s, which the middle-strip
-# case passed every time since, but a drowning run still now and then lost its frog to a car
-# that the screenshot of the stopped program did not show there (Wine puts a window's pixels on
-# the X server late). A fault of the game fails both runs.
-play_case() {
-  "$here/../program/play_test.sh" "$exe" "$1" && return 0
-  wine_stop
-  echo "--- play: $1, once more"
-  "$here/../program/play_test.sh" "$exe" "$1"
-}
+# The play cases, as on Linux: each decides when to hop from the game's own journal (where the
+# cars, logs and snake are by the game's last tick), and a burst of keys is handled as one chain.
 for case in middle-strip drown; do
-  part "play: $case" play_case "$case"
+  part "play: $case" "$here/../program/play_test.sh" "$exe" "$case"
 done
 part "a damaged picture" "$here/../program/bad_pictures_test.sh" "$exe" damaged
 unset PONDRUN_LIVE_RUNNER

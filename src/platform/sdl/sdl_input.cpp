@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_input.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/event_loop.h"
@@ -13,6 +14,26 @@
 #include "platform/sdl/sdl_x11.h"
 
 namespace pondrun {
+
+class SdlInput::Look {
+ public:
+  // A pump's look begins at from; a wait's (no from) at the arrival of its first event.
+  Look(SdlInput& input, std::optional<uint64_t> from) : input_(input), from_(from) {
+    input_.look_ = this;
+  }
+  ~Look() { input_.look_ = nullptr; }
+  Look(const Look&) = delete;
+  Look& operator=(const Look&) = delete;
+  // The arrival of an event SDL stamped during the look.
+  uint64_t at(uint64_t stamped) {
+    if (!from_) from_ = stamped;
+    return *from_;
+  }
+
+ private:
+  SdlInput& input_;
+  std::optional<uint64_t> from_;
+};
 
 SdlInput::SdlInput(Host host) : host_(std::move(host)) {
   thread_ = SDL_ThreadID();
@@ -109,11 +130,12 @@ bool SdlInput::translate(const SDL_Event& e) {
   }
 }
 
-uint64_t SdlInput::arrival(uint32_t stamp) const {
+uint64_t SdlInput::arrival(uint32_t stamp) {
   // How long ago by SDL's clock (modulo 2^32, as SDL counts), then on now_ms()'s clock.
   const uint32_t age = static_cast<uint32_t>(SDL_GetTicks64()) - stamp;
   const uint64_t now = now_ms();
-  return age <= now ? now - age : 0;
+  const uint64_t stamped = age <= now ? now - age : 0;
+  return look_ ? look_->at(stamped) : stamped;
 }
 
 int SDLCALL SdlInput::file_event(void* input, SDL_Event* e) {
@@ -131,6 +153,7 @@ bool SdlInput::pump() {
   if (host_.before_read) host_.before_read();
   // Taken in batches: one call per event would make SDL pump the display for each of them.
   pumped_at_ = now_ms();
+  Look look(*this, pumped_at_);
   const size_t waiting = pending_.size();
   SDL_PumpEvents();
   bool wake = false;
@@ -161,6 +184,7 @@ void SdlInput::wait_until(uint64_t deadline_ms) {
     // gamepad direction wakes the wait when it repeats.
     const uint64_t until = std::min(deadline_ms, path_.next_repeat());
     const int timeout = static_cast<int>(std::min<uint64_t>(until > now ? until - now : 0, 60'000));
+    Look look(*this, std::nullopt);
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeout) && translate(e)) return;
   }

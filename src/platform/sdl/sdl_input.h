@@ -70,8 +70,15 @@ class SdlInput {
   bool typed_into_prompt(const SDL_KeyboardEvent& e) const;
   // The mouse and the window's own events of the message box; true when they answered it.
   bool to_prompt(const SDL_Event& e);
-  // The time on now_ms()'s clock of an SDL event time stamp (32-bit milliseconds).
-  uint64_t arrival(uint32_t stamp) const;
+  // When an SDL event arrived, on now_ms()'s clock: during a look at SDL's queue, when that
+  // look began; else by its time stamp (32-bit milliseconds on SDL's clock).
+  uint64_t arrival(uint32_t stamp);
+  // One look at SDL's queue: a pump, from its start, or a wait, from its first event. SDL stamps
+  // each event as it passes it on, and may take a millisecond or more apiece (under Wine each
+  // key goes through Wine's server): the keys of a burst that waited for the look would get
+  // stamps as far apart, and the ticks would run between their hops. Read in one look, they
+  // count as arriving together, as the game window's keys read from X do.
+  class Look;
   // SDL's event filter: files the game window's keys into pending_ as SDL reads them, so that
   // SDL's own queue (65,535 events, the newest dropped when it is full) never fills with them
   // and an Esc after a flood is never lost. Only on the thread that pumps, and only while no
@@ -92,6 +99,7 @@ class SdlInput {
   bool wake_queued_ = false;            // one is in SDL's queue since the last pump
   bool box_open_ = false;
   uint64_t pumped_at_ = 0;              // when SDL last read the display, for take_input
+  Look* look_ = nullptr;                // the look at SDL's queue under way, if any
   bool sleeping_ = false;
 };
 
