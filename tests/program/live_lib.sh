@@ -290,12 +290,12 @@ road_clear() {
     }' <<<"$line"
 }
 
-# river_moves: the sideways keys that take the frog from the start square to a column of the
-# lower river lane where no log can hold it within KEYS_WITHIN_MS, by the game's last river
-# tick, nearest first; fails when there is none. A log holds the frog when it reaches within
-# 250 twips of the frog's either side. A log wraps after a random extra distance, so one may
-# come in at the edge it enters by at any tick: the widest of the lane counts as doing so.
-river_moves() {
+# river_columns: the field x of each column of the lower river lane where no log can hold the
+# frog within KEYS_WITHIN_MS, by the game's last river tick, nearest the start square first;
+# fails when there is none. A log holds the frog when it reaches within 250 twips of the frog's
+# either side. A log wraps after a random extra distance, so one may come in at the edge it
+# enters by at any tick: the widest of the lane counts as doing so.
+river_columns() {
   local line
   line=$(journal_latest river) && [ -n "$line" ] || return 1
   awk -v top="$LOWER_RIVER_TOP" -v field="$FIELD_TWIPS" -v within="$KEYS_WITHIN_MS" \
@@ -309,26 +309,22 @@ river_moves() {
         logs++; left[logs] = lg[1]; width[logs] = lg[3]; step = lg[4]
         if (lg[3] > widest) widest = lg[3]
       }
-      best = -1
-      for (col = 0; col <= 14; col++) {
-        frog = 600 * col; free = 1
-        for (t = 0; t <= n && free; t++) {
-          for (i = 1; i <= logs; i++) {
-            x = left[i] + step * t
-            if (holds(x, width[i], frog)) free = 0
+      found = 0
+      for (d = 0; d <= 7; d++) {
+        for (side = -1; side <= 1; side += 2) {
+          col = 7 + side * d
+          if (col > 14 || (d == 0 && side > 0)) continue
+          frog = 600 * col; free = 1
+          for (t = 0; t <= n && free; t++) {
+            for (i = 1; i <= logs; i++) if (holds(left[i] + step * t, width[i], frog)) free = 0
+            # A log that came in at its edge t ticks ago.
+            entered = step > 0 ? -widest + step * t : field + step * t
+            if (logs > 0 && holds(entered, widest, frog)) free = 0
           }
-          # A log that came in at its edge t ticks ago.
-          entered = step > 0 ? -widest + step * t : field + step * t
-          if (logs > 0 && holds(entered, widest, frog)) free = 0
+          if (free) { print col * 40; found = 1 }
         }
-        d = col > 7 ? col - 7 : 7 - col
-        if (free && (best < 0 || d < bestd)) { best = col; bestd = d }
       }
-      if (best < 0) exit 1
-      keys = ""
-      for (col = 7; col > best; col--) keys = keys " Left"
-      for (col = 7; col < best; col++) keys = keys " Right"
-      print keys
+      if (!found) exit 1
     }' <<<"$line"
 }
 
@@ -353,38 +349,34 @@ snake_clear() {
 }
 
 # hop_into_water: from the start square, hops the frog into open water of the lower river lane
-# in one burst, once the game's state shows such water, with the road and the middle strip
-# clear in that column; sets DEATH_X to the spot's field x and WATER_HOPS to the keys sent.
-# Fails when 100 looks find none.
+# in one burst, once the game's state shows such water with the road and the middle strip clear
+# in its column; sets DEATH_X to the spot's field x and WATER_HOPS to the keys sent. Fails when
+# 100 looks find none.
 hop_into_water() {
-  local i moves x
+  local i x moves
   for i in $(seq 1 100); do
     freeze
-    # shellcheck disable=SC2086
-    if moves=$(river_moves) && x=$(key_column $moves) && road_clear "$x" &&
-      snake_clear "$x" "$KEYS_WITHIN_MS"; then
+    for x in $(river_columns); do
+      road_clear "$x" && snake_clear "$x" "$KEYS_WITHIN_MS" || continue
+      moves=$(moves_to "$x")
       DEATH_X=$x
-      # shellcheck disable=SC2086
       WATER_HOPS=$(($(wc -w <<<"$moves") + 5))
       # shellcheck disable=SC2086
       keys $moves Up Up Up Up Up
       thaw
       return 0
-    fi
+    done
     thaw
     sleep 0.3
   done
   return 1
 }
 
-# key_column KEYS...: the frog's field x after these sideways keys from the start square.
-key_column() {
-  local x=$START_X key
-  for key in "$@"; do
-    [ "$key" = Left ] && x=$((x - 40))
-    [ "$key" = Right ] && x=$((x + 40))
-  done
-  echo "$x"
+# moves_to X: the sideways keys that take the frog from the start square to field x X.
+moves_to() {
+  local x=$START_X
+  while [ "$x" -gt "$1" ]; do echo Left; x=$((x - 40)); done
+  while [ "$x" -lt "$1" ]; do echo Right; x=$((x + 40)); done
 }
 
 # learn_poses: the references pose_of compares with, made once (before a test needs its
