@@ -1,5 +1,5 @@
 // Windows' own answers for the backend: names in UTF-16, the program's and the fonts' folders,
-// the screen's scale and the window's icons.
+// the display, the screen's scale and the window's icons.
 #include "platform/sdl/os_windows.h"
 #include "platform/sdl/sdl_os.h"
 
@@ -57,6 +57,12 @@ std::string fonts_folder() {
 }  // namespace pondrun::windows
 
 namespace pondrun::os {
+
+// Windows always has its own display.
+bool display_named() { return true; }
+
+// Windows' sound drivers print nothing of their own.
+void quietly(const std::function<void()>& probe) { probe(); }
 
 void prefer_device_pixels() {
   // The manifest says the same to Windows 10 1607 and later; SDL tells older ones through the

@@ -39,14 +39,10 @@ SdlBackend::SdlBackend(const std::string& window_title, const std::string& icon_
   // would give the window surface an OpenGL framebuffer and load Mesa: on llvmpipe about
   // 100 MB and ten threads for nothing.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-#ifndef _WIN32
-  if (!env_set("SDL_VIDEODRIVER")) {
-    // Nothing to connect to: say so before any library prints its own complaints.
-    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) refuse_display(SdlProcess::no_display_message());
-    // Without a Wayland display only X11 can work; trying Wayland too would only add noise.
-    if (!env_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Nothing to connect to: say so before any library prints its own complaints.
+  if (!env_set("SDL_VIDEODRIVER") && !os::display_named()) {
+    refuse_display(SdlProcess::no_display_message());
   }
-#endif
   // SDL's events first, which take SIGTERM and SIGINT over (to end the game through its event
   // loop), then the display. Opening that may block for good on a display that accepts the
   // connection and never answers: meanwhile the signals end the game at once, and the wait is
@@ -116,9 +112,7 @@ void SdlBackend::open_windows(const std::string& window_title, const std::string
   // The message box's window first (see sdl_prompt.h).
   prompt_ = std::make_unique<SdlPrompt>();
   window_ = std::make_unique<SdlWindow>(window_title, icon_bmp_path);
-#if PONDRUN_X11
   x11_ = x11::link(window_->sdl(), prompt_->window(), input_->wake_type());
-#endif
   input_->attach(*prompt_, x11_.get());
   // The labels' fonts need SDL2_ttf started.
   if (TTF_Init() != 0) throw FatalError(std::string("Cannot start fonts: ") + TTF_GetError());

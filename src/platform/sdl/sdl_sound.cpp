@@ -3,16 +3,12 @@
 
 #include <SDL.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <cstring>
 #include <memory>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_files.h"
+#include "platform/sdl/sdl_os.h"
 
 namespace pondrun {
 
@@ -141,35 +137,10 @@ SDL_AudioDeviceID open_device(SDL_AudioSpec& have) {
   return device;
 }
 
-#ifndef _WIN32
-// Keeps stderr quiet while it lives. Probing a machine without a sound card makes the ALSA
-// library print a screenful of lines of its own; the game then runs silent, which is no fault.
-class QuietStderr {
- public:
-  QuietStderr() : saved_(dup(STDERR_FILENO)) {
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_;
-};
-
-#endif
-
 SDL_AudioDeviceID open_device_quietly(SDL_AudioSpec& have) {
-#ifndef _WIN32
-  QuietStderr quiet;  // Windows' sound drivers print nothing of their own
-#endif
-  return open_device(have);
+  SDL_AudioDeviceID device = 0;
+  os::quietly([&] { device = open_device(have); });
+  return device;
 }
 
 }  // namespace

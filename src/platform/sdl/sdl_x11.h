@@ -2,8 +2,8 @@
 // marking the message box's window as a dialog, handing the keyboard focus where no window
 // manager would, and asking whether a window manager runs and whether a graphics card draws.
 // The one file that speaks Xlib, kept apart so that Xlib's names (Font, None, Bool, ...) never
-// meet the game's, and left out where there is no X11: the backend holds an x11::Link only when
-// the build has X11 (PONDRUN_X11, decided by CMake) and SDL runs on its X11 driver.
+// meet the game's, and left out where there is no X11 (sdl_x11_none.cpp, chosen by CMake): the
+// backend holds an x11::Link only when the build has X11 and SDL runs on its X11 driver.
 #pragma once
 
 #include <SDL.h>
@@ -49,7 +49,8 @@ class Link {
   virtual void take_keys(std::vector<RawEvent>& out, uint64_t now) = 0;
 };
 
-// The link for these two windows, or nullptr when they are not on SDL's X11 driver. Marks the
+// The link for these two windows, or nullptr when they are not on SDL's X11 driver (always,
+// in a build without X11). Marks the
 // prompt's window as a dialog (call before it is first shown). The game window's keys, presses
 // and releases, come on a connection of the link's own, so SDL no longer hears them: SDL would
 // look through every event waiting in Xlib's queue for each release it reads (to tell a held
