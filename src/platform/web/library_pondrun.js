@@ -31,10 +31,16 @@ mergeInto(LibraryManager.library, {
   pondrun_place_canvas: function (x, y, w, h, roomW, roomH) {
     Pondrun.placeCanvas(x, y, w, h, roomW, roomH);
   },
-  // A view on the game's memory, no copy: the page puts the rectangles from it at once.
-  pondrun_put: function (field, w, h, rects, count) {
-    Pondrun.put(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, field, w * h * 4), w, h),
-      HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
+  // Each rectangle's pixels as an image viewing the game's memory, no copy: the page puts
+  // it at once.
+  pondrun_put: function (pixels, rects, count) {
+    var r = rects >> 2;
+    for (var i = 0; i < count; i++, r += 4) {
+      var w = HEAP32[r + 2], h = HEAP32[r + 3];
+      Pondrun.put(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h),
+        HEAP32[r], HEAP32[r + 1]);
+      pixels += w * h * 4;
+    }
   },
   pondrun_draw_run: function (text, family, size, bold, rgb, x, y, fitted, clip, count) {
     Pondrun.drawRun(UTF8ToString(text), UTF8ToString(family), size, bold, rgb >>> 0, x, y, fitted,

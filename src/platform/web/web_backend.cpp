@@ -21,9 +21,6 @@ uint32_t rgb(const Color& c) {
   return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
-// A 0xAARRGGBB word as the R, G, B, A bytes of a canvas's image data.
-uint32_t rgba(uint32_t w) { return (w & 0xff00ff00u) | (w >> 16 & 0xffu) | (w & 0xffu) << 16; }
-
 // A text as a JSON string.
 std::string quoted(const std::string& text) {
   std::string out = "\"";
@@ -170,18 +167,7 @@ void WebBackend::show_plan() {
   const Placement& p = plan.placement;
   if (plan.clear) pondrun_place_canvas(p.x, p.y, p.w, p.h, room_w, room_h);
   if (plan.copies.empty()) return;  // nothing on the canvas would change
-  // The copies' pixels turned into the canvas's bytes where they lie, and put from there.
-  std::vector<uint32_t>& field = planner_.field();
-  rects_.clear();
-  for (const DeviceRect& r : plan.copies) {
-    const int x = r.x - p.x, y0 = r.y - p.y;
-    for (int y = y0; y < y0 + r.h; ++y) {
-      const auto row = field.begin() + static_cast<ptrdiff_t>(y) * p.w + x;
-      std::transform(row, row + r.w, row, rgba);
-    }
-    rects_.insert(rects_.end(), {x, y0, r.w, r.h});
-  }
-  pondrun_put(field.data(), p.w, p.h, rects_.data(), static_cast<int32_t>(plan.copies.size()));
+  put_copies(plan);
   const std::vector<TextRun>& runs = composer_.runs();
   for (const RunDraw& draw : plan.runs) {
     const TextRun& run = runs[static_cast<size_t>(draw.run)];
@@ -192,6 +178,36 @@ void WebBackend::show_plan() {
                      static_cast<int32_t>(draw.shows.size()));
   }
   pondrun_present_end();
+}
+
+// The copies enlarged straight into the canvas's byte order, in bands of rows that together
+// hold at most kPutPixels, each batch handed to the page at once: what is kept for putting
+// stays small, however large the canvas.
+void WebBackend::put_copies(const ScreenPlan& plan) {
+  constexpr size_t kPutPixels = size_t{1} << 18;  // 1 MB of R, G, B, A bytes
+  const Placement& p = plan.placement;
+  size_t used = 0;
+  rects_.clear();
+  const auto flush = [&] {
+    if (used == 0) return;
+    pondrun_put(puts_.data(), rects_.data(), static_cast<int32_t>(rects_.size() / 4));
+    rects_.clear();
+    used = 0;
+  };
+  for (const DeviceRect& r : plan.copies) {
+    const size_t w = static_cast<size_t>(r.w);
+    const int rows_each = static_cast<int>(std::max<size_t>(1, kPutPixels / w));
+    for (int y = r.y; y < r.y + r.h; y += rows_each) {
+      const int rows = std::min(rows_each, r.y + r.h - y);
+      const size_t n = w * static_cast<size_t>(rows);
+      if (used + n > kPutPixels) flush();
+      if (puts_.size() < used + n) puts_.resize(used + n);
+      enlarge(plan, composer_.frame(), {r.x, y, r.w, rows}, puts_.data() + used, r.w, PixelOrder::Rgba);
+      rects_.insert(rects_.end(), {r.x - p.x, y - p.y, r.w, rows});
+      used += n;
+    }
+  }
+  flush();
 }
 
 std::string WebBackend::scene() const {

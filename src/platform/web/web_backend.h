@@ -74,6 +74,7 @@ class WebBackend : public Backend {
   ScreenPlanner planner_;
   bool composed_ = false;        // a frame has been composed: there is something to show
   std::vector<int32_t> rects_;   // x, y, w, h of each rectangle handed to the page
+  std::vector<uint32_t> puts_;   // the pixels of the rectangles put at once, the canvas's bytes
   // The sprites as last composed, for scene(): the playfield itself may be part-way through a
   // change while the page waits on a picture, and that half-made state is never shown.
   struct ShownSprite {
@@ -82,6 +83,7 @@ class WebBackend : public Backend {
   };
   std::vector<ShownSprite> sprites_;
   void show_plan();              // plans the composed frame in the page's room and carries it out
+  void put_copies(const ScreenPlan& plan);  // the plan's copies onto the canvas
   std::mt19937 rng_;
 };
 

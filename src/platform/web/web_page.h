@@ -31,10 +31,10 @@ void pondrun_room(double* room);
 // pixels; the rest of the room is the page's black letterbox, where the controls hint may go. A
 // canvas of a new size holds nothing until the pixels put next.
 void pondrun_place_canvas(int32_t x, int32_t y, int32_t w, int32_t h, int32_t room_w, int32_t room_h);
-// Puts device pixels on the canvas: `field` is the field enlarged to the placement, w x h
-// pixels as R, G, B, A bytes; `rects` holds `count` rectangles x, y, w, h of it (canvas
-// pixels) to copy, the rest of the canvas keeps what it shows.
-void pondrun_put(const uint32_t* field, int32_t w, int32_t h, const int32_t* rects, int32_t count);
+// Puts device pixels on the canvas: `rects` holds `count` rectangles x, y, w, h (canvas pixels)
+// and `pixels` their pixels as R, G, B, A bytes, one rectangle after another, each w x h row
+// after row; the rest of the canvas keeps what it shows.
+void pondrun_put(const uint32_t* pixels, const int32_t* rects, int32_t count);
 // Draws one text run on the canvas, in canvas pixels: the line's top-left corner at (x, y),
 // its font `size` pixels high, squeezed to `fitted` when it draws wider, clipped to `count`
 // rectangles x, y, w, h in `clip` (where its label shows within what was put again).

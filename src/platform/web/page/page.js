@@ -831,10 +831,10 @@
       canvas.style.height = placed.h + 'px';
       placeHint();
     },
-    // Device pixels of the enlarged field onto the canvas: rectangles [x, y, w, h, ...].
-    put(field, rects) {
-      if (!ctx) return;
-      for (let i = 0; i < rects.length; i += 4) ctx.putImageData(field, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+    // Device pixels of the enlarged field onto the canvas: an image of them, its top-left
+    // corner at canvas pixel (x, y).
+    put(image, x, y) {
+      if (ctx) ctx.putImageData(image, x, y);
     },
     // One text run, its top-left corner at (x, y), clipped to rectangles [x, y, w, h, ...].
     drawRun(text, family, size, bold, rgb, x, y, fitted, clip) {
