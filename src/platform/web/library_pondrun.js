@@ -59,6 +59,8 @@ mergeInto(LibraryManager.library, {
       Pondrun.loadPicture(UTF8ToString(url)).then(wakeUp);
     });
   },
+  pondrun_picture_file_size: function (picture) { return Pondrun.pictureFile(picture).length; },
+  pondrun_picture_file: function (picture, bytes) { HEAPU8.set(Pondrun.pictureFile(picture), bytes); },
   pondrun_picture_width: function (picture) { return Pondrun.pictureWidth(picture); },
   pondrun_picture_height: function (picture) { return Pondrun.pictureHeight(picture); },
   pondrun_picture_pixels: function (picture, argb) {
