@@ -7,6 +7,9 @@ mergeInto(LibraryManager.library, {
   pondrun_sleep: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) { Pondrun.sleep(ms, wakeUp); });
   },
+  pondrun_yield: function () {
+    return Asyncify.handleSleep(function (wakeUp) { Pondrun.yieldTask(wakeUp); });
+  },
   pondrun_take_input: function (fields, at) {
     var e = Pondrun.takeInput();
     if (!e) return -1;

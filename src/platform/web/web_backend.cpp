@@ -70,6 +70,8 @@ void WebBackend::report_fatal(const std::string& message) {
 
 void WebBackend::report_ended() { pondrun_ended(); }
 
+void WebBackend::let_page_run() { pondrun_yield(); }
+
 // --- time and input ------------------------------------------------------------------------
 
 uint64_t WebBackend::now_ms() { return static_cast<uint64_t>(emscripten_get_now()); }
@@ -221,9 +223,14 @@ void WebBackend::present_sprite(const Playfield& field, int) { present(field); }
 
 void WebBackend::open_message_box(const std::string& title, const std::string& text) {
   // The first box opens before the window is shown: it stands over the playfield as it is.
+  // The first frame, the window shown and the box opened are each a task of the page's own
+  // (after the game's own start): together they would hold the page for long at the start.
   if (!shown_ && field_) {
+    pondrun_yield();
     present(*field_);
+    pondrun_yield();
     pondrun_show_window();
+    pondrun_yield();
   }
   box_open_ = true;
   path_.prompt_open(true);

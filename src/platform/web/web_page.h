@@ -14,6 +14,10 @@ void pondrun_wait(double delay_ms);
 // A blocking pause of ms milliseconds; keys pressed meanwhile wait. Held while the page is
 // hidden, as pondrun_wait. Waits.
 void pondrun_sleep(double ms);
+// Lets the page run a moment: returns in a task of the page's own, so that the game's start
+// is a row of short tasks, never one long one that holds the page. Held while the page is
+// hidden, as pondrun_wait. Waits.
+void pondrun_yield();
 // The oldest waiting raw input event, removed from the page's queue: returns its kind (the
 // order of RawEvent::Kind: key down, key up, pad down, pad up, pad axis, pad gone, swipe, tap),
 // -1 when none. fields receives code (virtual-key number), shift, flags (1 a key's repeat, 2

@@ -156,12 +156,22 @@
     return (bold ? 'bold ' : '') + px + 'px "' + family + '", sans-serif';
   }
 
+  // The measuring canvas takes a font only when it changes: the game measures label after
+  // label in one font, and each new font string is parsed again.
+  let measuring = '';
+  function measureIn(key) {
+    if (key === measuring) return;
+    measurer.font = key;
+    measuring = key;
+  }
+
   const ascents = new Map();
+  const lineHeights = new Map();
   function ascent(family, size, bold) {
     const key = font(family, size, bold);
     let a = ascents.get(key);
     if (a === undefined) {
-      measurer.font = key;
+      measureIn(key);
       a = measurer.measureText('Hg').fontBoundingBoxAscent;
       ascents.set(key, a);
     }
@@ -756,7 +766,8 @@
       printErr: (text) => console.warn(text),
       onAbort: (what) => { if (!cannotLoad) failWith(SAYS.stopped(what)); },
       instantiateWasm(imports, done) {
-        instantiateGame(imports).then((r) => done(r.instance, r.module), (e) => {
+        // The game starts in a task of its own, after the one that instantiated it.
+        instantiateGame(imports).then((r) => nextTask().then(() => done(r.instance, r.module)), (e) => {
           cannotLoad = true;
           failWith(e.message);
         });
@@ -795,6 +806,9 @@
     },
     sleep(ms, wakeUp) {
       setTimeout(() => resume(wakeUp), ms);
+    },
+    yieldTask(wakeUp) {
+      nextTask().then(() => resume(wakeUp));
     },
     takeInput() {
       return inputs.length ? inputs.shift() : null;
@@ -842,13 +856,19 @@
     // A present is on the canvas (tests look at every frame here).
     frameEnd() {},
     measureText(family, size, bold, text) {
-      measurer.font = font(family, size, bold);
+      measureIn(font(family, size, bold));
       return measurer.measureText(text).width;
     },
     lineHeight(family, size, bold) {
-      measurer.font = font(family, size, bold);
-      const m = measurer.measureText('Hg');
-      return m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+      const key = font(family, size, bold);
+      let h = lineHeights.get(key);
+      if (h === undefined) {
+        measureIn(key);
+        const m = measurer.measureText('Hg');
+        h = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+        lineHeights.set(key, h);
+      }
+      return h;
     },
     showWindow() {
       $('loading').hidden = true;
@@ -867,7 +887,7 @@
       $('box-ok').focus({ preventScroll: true });
       if (!performance.getEntriesByName('pondrun-prompt').length) {
         performance.mark('pondrun-prompt');
-        prefetchSounds();
+        setTimeout(prefetchSounds, 0);  // after the prompt's own task
         setTimeout(offline, 500);  // the offline keeper and its downloads once the game is up
       }
     },
