@@ -90,10 +90,19 @@ function report(events, visit) {
   const tasks = own.filter((e) => e.name === 'RunTask' && e.dur > LONG_US);
   const profile = samples(events, main);
   let blocking = 0;
-  for (const t of own.filter((e) => e.name === 'RunTask' && e.dur > LONG_US)) blocking += t.dur - LONG_US;
+  for (const t of tasks) blocking += t.dur - LONG_US;
+  // The same from the time each task had the CPU, from the first paint with content on (as
+  // Lighthouse counts): a busy machine stretches a task's wall time, not its thread time.
+  const fcp = events.find((e) => e.name === 'firstContentfulPaint' && String(e.pid) === main.split(':')[0])?.ts ?? nav;
+  const slowed = given ? SLOWDOWN : 1;
+  let cpuBlocking = 0;
+  for (const t of own.filter((e) => e.name === 'RunTask' && e.ts >= fcp && e.tdur !== undefined)) {
+    cpuBlocking += Math.max(0, t.tdur * slowed - 50e3);
+  }
   const ms = (us) => (us / 1000).toFixed(0);
   console.log(`visit ${visit}: prompt at ${prompt ? ms(prompt - nav) : '?'} ms; ${tasks.length} long tasks, ` +
-    `blocking ${ms(blocking)} ms (beyond 50 ms each)`);
+    `blocking ${ms(blocking)} ms (beyond 50 ms each); by thread time from the first paint` +
+    `${given ? `, slowed ${SLOWDOWN} times` : ''}: ${ms(cpuBlocking)} ms`);
   for (const t of tasks) {
     console.log(`  task at ${ms(t.ts - nav)} ms, ${ms(t.dur)} ms:`);
     // The events inside it, largest first, nested ones indented by their depth.
