@@ -7,6 +7,9 @@ mergeInto(LibraryManager.library, {
   pondrun_sleep: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) { Pondrun.sleep(ms, wakeUp); });
   },
+  pondrun_yield: function () {
+    return Asyncify.handleSleep(function (wakeUp) { Pondrun.yieldTask(wakeUp); });
+  },
   pondrun_take_input: function (fields, at) {
     var e = Pondrun.takeInput();
     if (!e) return -1;
@@ -65,6 +68,8 @@ mergeInto(LibraryManager.library, {
       Pondrun.loadPicture(UTF8ToString(url)).then(wakeUp);
     });
   },
+  pondrun_picture_file_size: function (picture) { return Pondrun.pictureFile(picture).length; },
+  pondrun_picture_file: function (picture, bytes) { HEAPU8.set(Pondrun.pictureFile(picture), bytes); },
   pondrun_picture_width: function (picture) { return Pondrun.pictureWidth(picture); },
   pondrun_picture_height: function (picture) { return Pondrun.pictureHeight(picture); },
   pondrun_picture_pixels: function (picture, argb) {

@@ -4,10 +4,13 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
+#include "platform/gif_check.h"
 #include "platform/placement.h"
 #include "platform/web/web_page.h"
 
@@ -63,6 +66,8 @@ void WebBackend::report_fatal(const std::string& message) {
 }
 
 void WebBackend::report_ended() { pondrun_ended(); }
+
+void WebBackend::let_page_run() { pondrun_yield(); }
 
 // --- time and input ------------------------------------------------------------------------
 
@@ -234,9 +239,14 @@ void WebBackend::present_sprite(const Playfield& field, int) { present(field); }
 
 void WebBackend::open_message_box(const std::string& title, const std::string& text) {
   // The first box opens before the window is shown: it stands over the playfield as it is.
+  // The first frame, the window shown and the box opened are each a task of the page's own
+  // (after the game's own start): together they would hold the page for long at the start.
   if (!shown_ && field_) {
+    pondrun_yield();
     present(*field_);
+    pondrun_yield();
     pondrun_show_window();
+    pondrun_yield();
   }
   box_open_ = true;
   path_.prompt_open(true);
@@ -253,6 +263,29 @@ bool WebBackend::message_box_closed(int32_t& result) {
 
 // --- files, sound, random ------------------------------------------------------------------
 
+namespace {
+
+// Whether a file is a GIF picture, by its name.
+bool gif_named(const std::string& path) {
+  constexpr std::string_view kSuffix = ".gif";
+  if (path.size() < kSuffix.size()) return false;
+  return std::equal(kSuffix.begin(), kSuffix.end(), path.end() - static_cast<ptrdiff_t>(kSuffix.size()),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+[[noreturn]] void picture_failed(const std::string& path, const std::string& reason) {
+  throw FatalError("Cannot load picture " + path + ": " + reason);
+}
+
+// Why the page's last load failed.
+std::string picture_error() {
+  char reason[256] = {};
+  pondrun_picture_error(reason, sizeof reason);
+  return reason;
+}
+
+}  // namespace
+
 Picture WebBackend::load_picture(const std::string& path, int width, int height) {
   // The browser decodes the picture; its size is checked once it is known.
   auto checked = [&](const Picture& p) {
@@ -260,19 +293,25 @@ Picture WebBackend::load_picture(const std::string& path, int width, int height)
     return p;
   };
   if (auto hit = pictures_.find(path); hit != pictures_.end()) return checked(hit->second);
-  const int32_t decoded = pondrun_load_picture(path.c_str());
-  if (decoded < 0) {
-    char reason[256] = {};
-    pondrun_picture_error(reason, sizeof reason);
-    throw FatalError("Cannot load picture " + path + ": " + reason);
+  const int32_t loaded = pondrun_load_picture(path.c_str());
+  if (loaded < 0) picture_failed(path, picture_error());
+  // The browser draws what it can of a GIF file cut short, without a word: the file's blocks
+  // are walked here, and a broken file refused whatever the browser made of it.
+  if (gif_named(path)) {
+    std::vector<uint8_t> file(static_cast<size_t>(std::max(pondrun_picture_file_size(loaded), 0)));
+    pondrun_picture_file(loaded, file.data());
+    if (const GifFault fault = gif_fault(file); fault != GifFault::None) {
+      picture_failed(path, std::string(gif_fault_text(fault)));
+    }
   }
+  const int w = pondrun_picture_width(loaded), h = pondrun_picture_height(loaded);
+  if (w <= 0 || h <= 0) picture_failed(path, picture_error());  // the browser could not decode it
   Pixels pixels;
-  pixels.width = pondrun_picture_width(decoded);
-  pixels.height = pondrun_picture_height(decoded);
-  pixels.argb.resize(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
-  pondrun_picture_pixels(decoded, pixels.argb.data());
-  const Picture p{composer_.add_picture(std::move(pixels)), pondrun_picture_width(decoded),
-                  pondrun_picture_height(decoded)};
+  pixels.width = w;
+  pixels.height = h;
+  pixels.argb.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  pondrun_picture_pixels(loaded, pixels.argb.data());
+  const Picture p{composer_.add_picture(std::move(pixels)), w, h};
   paths_.push_back(path);
   pictures_.emplace(path, p);
   return checked(p);

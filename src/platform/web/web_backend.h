@@ -30,6 +30,9 @@ class WebBackend : public Backend {
   static void report_fatal(const std::string& message);
   // Tells the page that the player ended the game.
   static void report_ended();
+  // Lets the page run a moment, returning in a task of its own (main, between the start's
+  // steps). Waits.
+  static void let_page_run();
 
   uint64_t now_ms() override;
   void wait_until(uint64_t deadline_ms) override;
