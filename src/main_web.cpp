@@ -7,6 +7,7 @@ int main() {
   using namespace pondrun;
   try {
     WebBackend backend;
+    WebBackend::let_page_run();  // the runtime's start and the game's are two tasks
     frmPondrun game(backend);
     backend.watch(game.field);
     game.Run();

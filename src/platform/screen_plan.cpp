@@ -79,38 +79,92 @@ void reach(const std::vector<Tap>& taps, int source, std::vector<int>& lo, std::
   }
 }
 
+// A 0xAARRGGBB word in the device's order.
+template <PixelOrder O>
+uint32_t in_order(uint32_t argb) {
+  if constexpr (O == PixelOrder::Argb) {
+    return argb;
+  } else {  // R, G, B, A bytes: the word 0xAABBGGRR on a little-endian machine
+    return (argb & 0xff00ff00u) | (argb >> 16 & 0xffu) | (argb & 0xffu) << 16;
+  }
+}
+
 // Columns [x0, x1) of a field row enlarged k times: each device column x shows source pixel
 // x / k. k known to the compiler for the usual factors.
-template <int K>
+template <int K, PixelOrder O>
 void repeat_span(const uint32_t* source, int x0, int x1, uint32_t* out) {
   int x = x0;
-  for (; x < x1 && x % K != 0; ++x) *out++ = source[x / K];  // the end of a pixel cut by x0
+  for (; x < x1 && x % K != 0; ++x) *out++ = in_order<O>(source[x / K]);  // a pixel cut by x0
   for (; x + K <= x1; x += K, out += K) {
-    const uint32_t c = source[x / K];
+    const uint32_t c = in_order<O>(source[x / K]);
     for (int i = 0; i < K; ++i) out[i] = c;
   }
-  for (; x < x1; ++x) *out++ = source[x / K];  // the start of a pixel cut by x1
+  for (; x < x1; ++x) *out++ = in_order<O>(source[x / K]);  // the start of a pixel cut by x1
+}
+
+// Device column x of a field row: its tap's pixel, mixed with the next where x straddles them.
+inline uint32_t tapped(const uint32_t* source, const Tap& t) {
+  return t.next ? mix(source[t.first + 1], source[t.first], static_cast<uint32_t>(t.next)) : source[t.first];
 }
 
 // Columns [x0, x1) of one field row enlarged to the placement's width, into out[0, x1 - x0).
-void scale_span(const Placement& p, const std::vector<Tap>& xs, const uint32_t* source, int x0,
-                int x1, uint32_t* out) {
+template <PixelOrder O>
+void scale_span(const ScreenPlan& plan, const uint32_t* source, int x0, int x1, uint32_t* out) {
+  const Placement& p = plan.placement;
   if (p.whole) {
     const int k = static_cast<int>(p.scale);
     switch (k) {
-      case 1: std::memcpy(out, source + x0, static_cast<size_t>(x1 - x0) * 4); return;
-      case 2: repeat_span<2>(source, x0, x1, out); return;
-      case 3: repeat_span<3>(source, x0, x1, out); return;
-      case 4: repeat_span<4>(source, x0, x1, out); return;
-      default:
-        for (int x = x0; x < x1; ++x) *out++ = source[x / k];
-        return;
+      case 1:
+        if constexpr (O == PixelOrder::Argb) {
+          std::memcpy(out, source + x0, static_cast<size_t>(x1 - x0) * 4);
+          return;
+        }
+        break;
+      case 2: repeat_span<2, O>(source, x0, x1, out); return;
+      case 3: repeat_span<3, O>(source, x0, x1, out); return;
+      case 4: repeat_span<4, O>(source, x0, x1, out); return;
+      default: break;
     }
+    for (int x = x0; x < x1; ++x) *out++ = in_order<O>(source[x / k]);
+    return;
   }
+  for (int x = x0; x < x1; ++x) *out++ = in_order<O>(tapped(source, plan.xs[static_cast<size_t>(x)]));
+}
+
+// Columns [x0, x1) of a device row that straddles field rows a and b (below it), mixed by
+// next/256 towards b.
+template <PixelOrder O>
+void mixed_span(const ScreenPlan& plan, const uint32_t* a, const uint32_t* b, uint32_t next, int x0,
+                int x1, uint32_t* out) {
   for (int x = x0; x < x1; ++x) {
-    const Tap& t = xs[static_cast<size_t>(x)];
-    *out++ = t.next ? mix(source[t.first + 1], source[t.first], static_cast<uint32_t>(t.next))
-                    : source[t.first];
+    const Tap& t = plan.xs[static_cast<size_t>(x)];
+    *out++ = in_order<O>(mix(tapped(b, t), tapped(a, t), next));
+  }
+}
+
+template <PixelOrder O>
+void enlarge_in(const ScreenPlan& plan, const std::vector<uint32_t>& frame, const DeviceRect& r,
+                uint32_t* out, int pitch) {
+  // Row by row of the rectangle: a device row made from the same field rows, mixed alike, as
+  // the row above it is a copy of that row.
+  const Placement& p = plan.placement;
+  const int x0 = r.x - p.x, x1 = x0 + r.w;
+  const uint32_t* made = nullptr;
+  Tap made_from{-1, 0};
+  for (int y = r.y - p.y; y < r.y - p.y + r.h; ++y, out += pitch) {
+    const Tap& t = plan.ys[static_cast<size_t>(y)];
+    if (made && t.first == made_from.first && t.next == made_from.next) {
+      std::memcpy(out, made, static_cast<size_t>(r.w) * 4);
+      continue;
+    }
+    const uint32_t* row = &frame[static_cast<size_t>(t.first) * kW];
+    if (t.next) {
+      mixed_span<O>(plan, row, row + kW, static_cast<uint32_t>(t.next), x0, x1, out);
+    } else {
+      scale_span<O>(plan, row, x0, x1, out);
+    }
+    made = out;
+    made_from = t;
   }
 }
 
@@ -130,42 +184,24 @@ std::vector<Tap> sharp_taps(int source, int target, double scale) {
   return taps;
 }
 
+void enlarge(const ScreenPlan& plan, const std::vector<uint32_t>& frame, const DeviceRect& r,
+             uint32_t* out, int pitch, PixelOrder order) {
+  if (order == PixelOrder::Argb) {
+    enlarge_in<PixelOrder::Argb>(plan, frame, r, out, pitch);
+  } else {
+    enlarge_in<PixelOrder::Rgba>(plan, frame, r, out, pitch);
+  }
+}
+
 void ScreenPlanner::place(const Placement& p, int room_w, int room_h) {
   plan_.placement = p;
   plan_.room_w = room_w;
   plan_.room_h = room_h;
-  xs_ = sharp_taps(kW, p.w, p.scale);
-  ys_ = sharp_taps(kH, p.h, p.scale);
-  reach(xs_, kW, x_lo_, x_hi_);
-  reach(ys_, kH, y_lo_, y_hi_);
-  field_.assign(static_cast<size_t>(p.w) * static_cast<size_t>(p.h), 0);
-  row_b_.resize(static_cast<size_t>(p.w));
-}
-
-void ScreenPlanner::enlarge(const std::vector<uint32_t>& frame, const DeviceRect& r) {
-  // Row by row of the rectangle: a device row made from the same field rows, mixed alike, as
-  // the row above it is a copy of that row.
-  const Placement& p = plan_.placement;
-  const int x0 = r.x - p.x, x1 = x0 + r.w;
-  const uint32_t* made = nullptr;
-  Tap made_from{-1, 0};
-  for (int y = r.y - p.y; y < r.y - p.y + r.h; ++y) {
-    const Tap& t = ys_[static_cast<size_t>(y)];
-    uint32_t* out = &field_[static_cast<size_t>(y) * static_cast<size_t>(p.w) + static_cast<size_t>(x0)];
-    if (made && t.first == made_from.first && t.next == made_from.next) {
-      std::memcpy(out, made, static_cast<size_t>(r.w) * 4);
-      continue;
-    }
-    scale_span(p, xs_, &frame[static_cast<size_t>(t.first) * kW], x0, x1, out);
-    if (t.next) {
-      scale_span(p, xs_, &frame[static_cast<size_t>(t.first + 1) * kW], x0, x1, row_b_.data());
-      for (int x = 0; x < r.w; ++x) {
-        out[x] = mix(row_b_[static_cast<size_t>(x)], out[x], static_cast<uint32_t>(t.next));
-      }
-    }
-    made = out;
-    made_from = t;
-  }
+  plan_.xs = sharp_taps(kW, p.w, p.scale);
+  plan_.ys = sharp_taps(kH, p.h, p.scale);
+  reach(plan_.xs, kW, x_lo_, x_hi_);
+  reach(plan_.ys, kH, y_lo_, y_hi_);
+  placed_ = true;
 }
 
 DeviceRect ScreenPlanner::device(const FieldBox& b) const {
@@ -182,7 +218,7 @@ DeviceRect ScreenPlanner::device(const FieldBox& b) const {
 const ScreenPlan& ScreenPlanner::plan(const Composer& composer, const Placement& placement,
                                       int room_w, int room_h) {
   const bool moved = !(placement == plan_.placement) || room_w != plan_.room_w ||
-                     room_h != plan_.room_h || field_.empty();
+                     room_h != plan_.room_h || !placed_;
   if (moved) place(placement, room_w, room_h);
   plan_.clear = full_ || moved;
   full_ = false;
@@ -209,8 +245,6 @@ const ScreenPlan& ScreenPlanner::plan(const Composer& composer, const Placement&
     if (!empty(d)) rects.push_back(d);
   }
   plan_.copies = disjoint(rects);
-  // The enlarged field, right again within every copy, and only there.
-  for (const DeviceRect& r : plan_.copies) enlarge(composer.frame(), r);
   // The runs, each where its label shows within what is copied again.
   plan_.runs.clear();
   const std::vector<TextRun>& runs = composer.runs();
@@ -268,7 +302,7 @@ void ScreenPlanner::add_shows(const Composer& composer, const TextRun& run, RunD
       spans.emplace_back(fx, end);
       fx = end;
     }
-    const auto [dy0, dy1] = first_range(ys_, y_lo_, fy);
+    const auto [dy0, dy1] = first_range(plan_.ys, y_lo_, fy);
     if (dy0 >= dy1) continue;
     if (spans == last && !open.empty()) {
       for (DeviceRect& r : open) r.h = p.y + dy1 - r.y;
@@ -278,7 +312,7 @@ void ScreenPlanner::add_shows(const Composer& composer, const TextRun& run, RunD
     open.clear();
     last = spans;
     for (const auto& [a, b] : spans) {
-      const int dx0 = first_range(xs_, x_lo_, a).first, dx1 = first_range(xs_, x_lo_, b - 1).second;
+      const int dx0 = first_range(plan_.xs, x_lo_, a).first, dx1 = first_range(plan_.xs, x_lo_, b - 1).second;
       if (dx0 < dx1) open.push_back({p.x + dx0, p.y + dy0, dx1 - dx0, dy1 - dy0});
     }
   }
@@ -297,9 +331,8 @@ Pixels fit_to_width(Pixels line, float fitted) {
   return area_resize(line, w, line.height);
 }
 
-void carry_out(const ScreenPlan& plan, const std::vector<uint32_t>& field,
+void carry_out(const ScreenPlan& plan, const std::vector<uint32_t>& frame,
                const std::vector<TextRun>& runs, const RunPixels& text, uint32_t* room, int pitch) {
-  const Placement& p = plan.placement;
   if (plan.clear) {
     for (int y = 0; y < plan.room_h; ++y) {
       std::fill(room + static_cast<ptrdiff_t>(y) * pitch, room + static_cast<ptrdiff_t>(y) * pitch + plan.room_w,
@@ -307,12 +340,7 @@ void carry_out(const ScreenPlan& plan, const std::vector<uint32_t>& field,
     }
   }
   for (const DeviceRect& r : plan.copies) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      std::memcpy(room + static_cast<ptrdiff_t>(y) * pitch + r.x,
-                  &field[static_cast<size_t>(y - p.y) * static_cast<size_t>(p.w) +
-                         static_cast<size_t>(r.x - p.x)],
-                  static_cast<size_t>(r.w) * 4);
-    }
+    enlarge(plan, frame, r, room + static_cast<ptrdiff_t>(r.y) * pitch + r.x, pitch);
   }
   for (const RunDraw& draw : plan.runs) {
     const Pixels& t = text(runs[static_cast<size_t>(draw.run)], draw);

@@ -42,16 +42,31 @@ struct RunDraw {
 };
 
 // Everything a device does for one present, in this order: (1) when `clear`, paint the whole
-// room black (the letterbox); (2) copy each rectangle of `copies` from the enlarged field
-// (ScreenPlanner::field(), at the same room position less the placement's x and y); (3) draw
-// each run of `runs` clipped to its `shows`. Pixels outside `copies` keep what they showed.
+// room black (the letterbox); (2) fill each rectangle of `copies` with the composed frame
+// enlarged by the taps (enlarge()); (3) draw each run of `runs` clipped to its `shows`. Pixels
+// outside `copies` keep what they showed.
 struct ScreenPlan {
   Placement placement;
   int room_w = 0, room_h = 0;
   bool clear = false;
   std::vector<DeviceRect> copies;  // disjoint, room pixels
   std::vector<RunDraw> runs;
+  // How each column (row) of the placement samples the field: placement.w (h) taps.
+  std::vector<Tap> xs, ys;
 };
+
+// The order of a device's pixels in memory.
+enum class PixelOrder {
+  Argb,  // 0xAARRGGBB words: SDL's surfaces and textures, the headless backend's frames
+  Rgba,  // R, G, B, A bytes: a canvas's image data
+};
+
+// Writes rectangle r of room pixels (within the placement) of the composed 601x433 `frame`,
+// enlarged as `plan` places it, into `out`: r's top-left pixel first, `pitch` pixels a row, in
+// the device's order. Each device row is made once; the rows after it that sample the same field
+// rows alike are copies of it. Called by a backend's present; never blocks.
+void enlarge(const ScreenPlan& plan, const std::vector<uint32_t>& frame, const DeviceRect& r,
+             uint32_t* out, int pitch, PixelOrder order = PixelOrder::Argb);
 
 // Turns composed frames into plans, remembering what the one before showed. Called by a
 // backend's present, after Composer::compose; never blocks.
@@ -63,28 +78,18 @@ class ScreenPlanner {
                          int room_h);
   // The next plan draws everything (the device lost what it showed).
   void redraw_all() { full_ = true; }
-  // The field enlarged to the placement: placement.w x placement.h 0xAARRGGBB words, row after
-  // row, right within every rectangle the last plan copies.
-  const std::vector<uint32_t>& field() const { return field_; }
-  // The same, for a device that changes the pixels it takes in place (the browser's canvas
-  // wants R, G, B, A bytes): every plan writes each pixel it copies afresh.
-  std::vector<uint32_t>& field() { return field_; }
   const ScreenPlan& last() const { return plan_; }
 
  private:
   void place(const Placement& placement, int room_w, int room_h);
-  // Enlarges the composed frame into field_ within one rectangle of room pixels.
-  void enlarge(const std::vector<uint32_t>& frame, const DeviceRect& r);
   DeviceRect device(const FieldBox& b) const;  // the device pixels showing any of b's pixels
   void add_shows(const Composer& composer, const TextRun& run, RunDraw& draw) const;
 
   ScreenPlan plan_;
-  std::vector<Tap> xs_, ys_;
   // Per field column (row): the device columns (rows) that show any of it, [lo, hi).
   std::vector<int> x_lo_, x_hi_, y_lo_, y_hi_;
-  std::vector<uint32_t> field_;
-  std::vector<uint32_t> row_b_;  // the lower of two field rows a device row mixes
   std::vector<TextRun> shown_runs_;
+  bool placed_ = false;  // whether a plan was made at all
   bool full_ = true;
 };
 
@@ -96,8 +101,9 @@ using RunPixels = std::function<const Pixels&(const TextRun& run, const RunDraw&
 Pixels fit_to_width(Pixels line, float fitted);
 
 // Carries a plan out on a picture of the room in memory (0xAARRGGBB words, `pitch` words a
-// row): the SDL window's surface and texture, and the headless backend's device frames.
-void carry_out(const ScreenPlan& plan, const std::vector<uint32_t>& field,
+// row): the SDL window's surface and texture, and the headless backend's device frames. `frame`
+// and `runs` are the composer's, as they were when the plan was made.
+void carry_out(const ScreenPlan& plan, const std::vector<uint32_t>& frame,
                const std::vector<TextRun>& runs, const RunPixels& text, uint32_t* room, int pitch);
 
 }  // namespace pondrun

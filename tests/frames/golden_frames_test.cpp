@@ -221,6 +221,8 @@ TEST_F(GoldenFrames, AFrogOverTheScoreOnScreensOfAWholeAndAFractionalScale) {
     EXPECT_EQ(p.whole, c.whole);
     // Wherever the frog's picture is opaque, the screen shows the enlarged field: no text.
     const Composer& composer = hb.composer();
+    std::vector<uint32_t> enlarged(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
+    enlarge(planner.last(), composer.frame(), {p.x, p.y, p.w, p.h}, enlarged.data(), p.w);
     const Pixels& frog = composer.picture(Frog().GetPicture().id);
     const int fx = static_cast<int>(score.left / 15);
     int opaque = 0;
@@ -231,7 +233,7 @@ TEST_F(GoldenFrames, AFrogOverTheScoreOnScreensOfAWholeAndAFractionalScale) {
         if (frog.argb[static_cast<size_t>(sy * frog.width + sx)] >> 24 != 255) continue;
         ++opaque;
         ASSERT_EQ(hb.device()[static_cast<size_t>((p.y + y) * c.w + p.x + x)],
-                  planner.field()[static_cast<size_t>(y * p.w + x)])
+                  enlarged[static_cast<size_t>(y * p.w + x)])
             << x << "," << y;
       }
     }
@@ -253,7 +255,7 @@ TEST_P(EveryFrame, OfAScriptedGameIsTheWholeCompositionPixelForPixel) {
   const int kRoomW = GetParam().w, kRoomH = GetParam().h;
   hb.set_room(kRoomW, kRoomH);
   Composer whole;
-  ScreenPlanner fresh;  // its enlarged field kept between frames, not its changes
+  ScreenPlanner fresh;  // every frame planned whole, from nothing
   std::vector<uint32_t> screen(static_cast<size_t>(kRoomW) * static_cast<size_t>(kRoomH));
   int frames = 0, partial = 0;
   hb.on_frame = [&] {
@@ -268,11 +270,11 @@ TEST_P(EveryFrame, OfAScriptedGameIsTheWholeCompositionPixelForPixel) {
     ASSERT_EQ(c.owner(), whole.owner()) << "frame " << frames;
     ASSERT_EQ(c.runs(), whole.runs()) << "frame " << frames;
     ASSERT_EQ(c.labels_covered(), whole.labels_covered()) << "frame " << frames;
-    // Everything planned anew: every pixel of the enlarged field made again from the frame.
+    // Everything planned anew: every pixel of the screen made again from the frame.
     fresh.redraw_all();
     const ScreenPlan& plan = fresh.plan(whole, place_field(kRoomW, kRoomH), kRoomW, kRoomH);
     std::vector<Pixels> texts(whole.runs().size());
-    carry_out(plan, fresh.field(), whole.runs(),
+    carry_out(plan, whole.frame(), whole.runs(),
               [&](const TextRun& run, const RunDraw& draw) -> const Pixels& {
                 return texts[static_cast<size_t>(draw.run)] = HeadlessBackend::block_text(run, draw);
               },

@@ -2,6 +2,8 @@
 // fractional scales.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -138,6 +140,74 @@ TEST_F(ScreenPlanTest, ANewCaptionIsDrawnOnItsLabelCopiedAgain) {
   const ScreenPlan& quiet = Plan(room);
   EXPECT_TRUE(quiet.copies.empty());
   EXPECT_TRUE(quiet.runs.empty());
+}
+
+// The frame enlarged into a device, checked against what the taps say each device pixel shows:
+// at whole factors (those the compiler knows and one it does not), at a fraction with mixed
+// edges, and shrunk; in both pixel orders; for rectangles that cut field pixels anywhere.
+TEST(Enlarge, EveryDevicePixelShowsWhatItsTapsSayInTheDevicesOrderAndNothingOutsideIsTouched) {
+  std::mt19937 random(7);
+  std::vector<uint32_t> frame(static_cast<size_t>(kW) * 433);
+  for (uint32_t& c : frame) c = 0xff000000u | (random() & 0xffffffu);
+  const auto tapped = [&](int row, const Tap& t) {
+    const uint32_t* r = &frame[static_cast<size_t>(row) * kW];
+    return t.next ? mix(r[t.first + 1], r[t.first], static_cast<uint32_t>(t.next)) : r[t.first];
+  };
+  struct Case {
+    const char* name;
+    int room_w, room_h;
+    bool whole_rect;  // also the whole placement at once (the small rooms)
+  };
+  const Case cases[] = {
+      {"1x", 601, 433, true},      {"2x", 1202, 866, true},      {"3x", 1803, 1299, false},
+      {"4x", 2404, 1732, false},   {"5x", 3005, 2165, false},    {"fraction", 1366, 768, true},
+      {"shrunk", 400, 300, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenPlan plan;
+    plan.placement = place_field(c.room_w, c.room_h);
+    const Placement& p = plan.placement;
+    plan.xs = sharp_taps(kW, p.w, p.scale);
+    plan.ys = sharp_taps(433, p.h, p.scale);
+    // Cut anywhere: odd corners, a single row and column, the far corner, the whole field.
+    std::vector<DeviceRect> rects = {{p.x + 3, p.y + 5, 37, 23},
+                                     {p.x + p.w / 2 + 1, p.y + p.h / 3, 1, 1},
+                                     {p.x + 1, p.y + p.h / 2 + 1, p.w - 2, 1},
+                                     {p.x + p.w - 7, p.y + p.h - 9, 7, 9}};
+    if (c.whole_rect) rects.push_back({p.x, p.y, p.w, p.h});
+    for (const DeviceRect& r : rects) {
+      SCOPED_TRACE(::testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h);
+      // A margin of one pixel all round, and a longer row (pitch) than the rectangle's.
+      const int pitch = r.w + 5;
+      constexpr uint32_t kUntouched = 0x12345678u;
+      std::vector<uint32_t> argb(static_cast<size_t>(pitch) * static_cast<size_t>(r.h + 2), kUntouched);
+      std::vector<uint32_t> rgba = argb;
+      enlarge(plan, frame, r, &argb[static_cast<size_t>(pitch) + 1], pitch);
+      enlarge(plan, frame, r, &rgba[static_cast<size_t>(pitch) + 1], pitch, PixelOrder::Rgba);
+      for (int y = -1; y <= r.h; ++y) {
+        for (int x = -1; x < pitch - 1; ++x) {
+          const size_t at = static_cast<size_t>(y + 1) * static_cast<size_t>(pitch) + static_cast<size_t>(x + 1);
+          if (y < 0 || y >= r.h || x < 0 || x >= r.w) {
+            ASSERT_EQ(argb[at], kUntouched) << x << "," << y;
+            ASSERT_EQ(rgba[at], kUntouched) << x << "," << y;
+            continue;
+          }
+          const Tap& tx = plan.xs[static_cast<size_t>(r.x - p.x + x)];
+          const Tap& ty = plan.ys[static_cast<size_t>(r.y - p.y + y)];
+          const uint32_t upper = tapped(ty.first, tx);
+          const uint32_t want =
+              ty.next ? mix(tapped(ty.first + 1, tx), upper, static_cast<uint32_t>(ty.next)) : upper;
+          ASSERT_EQ(argb[at], want) << x << "," << y;
+          uint8_t bytes[4];
+          std::memcpy(bytes, &rgba[at], 4);
+          const uint8_t rgba_bytes[4] = {static_cast<uint8_t>(want >> 16), static_cast<uint8_t>(want >> 8),
+                                         static_cast<uint8_t>(want), static_cast<uint8_t>(want >> 24)};
+          ASSERT_EQ(std::memcmp(bytes, rgba_bytes, 4), 0) << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

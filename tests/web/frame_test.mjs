@@ -171,18 +171,29 @@ for (const screen of DEVICE_SCREENS) {
       const watch = () => {
         const P = window.Pondrun;
         const put = P.put;
-        P.put = (field, rects) => {
-          put(field, rects);
+        // The first present of a canvas's size is whole when its puts together cover the canvas
+        // (they never overlap).
+        let firstArea = 0, firstOpen = false;
+        P.put = (image, x, y) => {
+          put(image, x, y);
           const kept = window.planned;
-          if (!kept.last || kept.last.width !== field.width || kept.last.height !== field.height) {
-            kept.last = new ImageData(field.width, field.height);
-            kept.whole = rects[0] === 0 && rects[1] === 0 && rects[2] === field.width && rects[3] === field.height;
+          const c = document.getElementById('field');
+          if (!kept.last || kept.last.width !== c.width || kept.last.height !== c.height) {
+            kept.last = new ImageData(c.width, c.height);
+            firstArea = 0;
+            firstOpen = true;
           }
           kept.puts++;
-          for (let i = 0; i < rects.length; i += 4) {
-            const [x, y, w, h] = rects.slice(i, i + 4);
-            for (let r = y; r < y + h; r++) kept.last.data.set(field.data.subarray(4 * (r * field.width + x), 4 * (r * field.width + x + w)), 4 * (r * field.width + x));
+          if (firstOpen) firstArea += image.width * image.height;
+          kept.whole = firstArea === c.width * c.height;
+          for (let r = 0; r < image.height; r++) {
+            kept.last.data.set(image.data.subarray(4 * r * image.width, 4 * (r + 1) * image.width), 4 * ((y + r) * c.width + x));
           }
+        };
+        const frameEnd = P.frameEnd;
+        P.frameEnd = () => {
+          frameEnd();
+          firstOpen = false;
         };
         const drawRun = P.drawRun;
         P.drawRun = (...args) => {
@@ -284,7 +295,7 @@ test('the largest score is narrowed into its label on one line, never cut or wra
     const text = ' 2147483647';
     const width = P.measureText('Arial', 24 * s, 1, text) / s;
     const room = 81;  // lblScore: 96 to 177
-    P.put(navy, [0, 0, c.width, c.height]);
+    P.put(navy, 0, 0);
     P.drawRun(text, 'Arial', 24 * s, 1, 0xffffff, 96 * s, 0, Math.min(width, room) * s, [96 * s, 0, room * s, 33 * s]);
     P.frameEnd();
     // Where the white text's ink lies, in field pixels.
@@ -319,12 +330,16 @@ test('whatever stands in front of a label hides its text, and pixels put elsewhe
     const s = c.width / 601;
     const W = c.width, H = c.height;
     const NAVY = [0, 0, 128, 255], RED = [255, 0, 0, 255];
-    const field = (x0, x1) => {
-      const image = new ImageData(W, H);
-      for (let y = 0; y < H; y++) {
-        for (let x = 0; x < W; x++) image.data.set(x >= x0 * s && x < x1 * s && y < 33 * s ? RED : NAVY, 4 * (y * W + x));
+    // The field with the block from x0 to x1, put where [x, y, w, h] says (canvas pixels).
+    const put = (x0, x1, [px, py, pw, ph]) => {
+      const image = new ImageData(pw, ph);
+      for (let y = 0; y < ph; y++) {
+        for (let x = 0; x < pw; x++) {
+          const fx = px + x, fy = py + y;
+          image.data.set(fx >= x0 * s && fx < x1 * s && fy < 33 * s ? RED : NAVY, 4 * (y * pw + x));
+        }
       }
-      return image;
+      P.put(image, px, py);
     };
     const run = (clip) => P.drawRun('888888', 'Arial', 24 * s, 1, 0xffffff, 100 * s, 0, 60 * s, clip.map((v) => v * s));
     // White ink per half of the label, in canvas pixels.
@@ -341,16 +356,16 @@ test('whatever stands in front of a label hides its text, and pixels put elsewhe
     };
     const seen = [];
     // The block over the left half: the whole field put, the run where the label shows.
-    P.put(field(96, 136), [0, 0, W, H]);
+    put(96, 136, [0, 0, W, H]);
     run([136, 0, 41, 33]);
     P.frameEnd();
     seen.push(ink());
     // Something changed beside the label only: those pixels put, no run drawn again.
-    P.put(field(96, 136), [200 * s, 0, 60 * s, 33 * s]);
+    put(96, 136, [200 * s, 0, 60 * s, 33 * s]);
     P.frameEnd();
     seen.push(ink());
     // The block moves to the right half: the label put again, its run where it shows now.
-    P.put(field(136, 177), [96 * s, 0, 81 * s, 33 * s]);
+    put(136, 177, [96 * s, 0, 81 * s, 33 * s]);
     run([96, 0, 40, 33]);
     P.frameEnd();
     seen.push(ink());

@@ -411,6 +411,27 @@ test('on a slow network the first hop is on screen before its wave has arrived',
   await context.close();
 });
 
+test('a picture whose text in the pack is not base64 is fetched on its own, and the game starts', async () => {
+  const page = await browser.newPage({ viewport: DESKTOP });
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.route('**/picture-pack.json', async (route) => {
+    const response = await route.fetch();
+    const files = await response.json();
+    assert.equal(typeof files['./layout/log_long.gif'], 'string', 'the pack holds the picture');
+    files['./layout/log_long.gif'] = '!! no base64 here !!';
+    await route.fulfill({ response, json: files });
+  });
+  const fetched = [];
+  page.on('requestfinished', (r) => fetched.push(new URL(r.url()).pathname));
+  await page.goto(server.url);
+  await page.waitForSelector('#box:not([hidden])');
+  assert.ok(fetched.includes('/layout/log_long.gif'), 'fetched: ' + fetched.join(' '));
+  assert.ok((await scene(page)).some((c) => c.kind === 'picture' && c.file === 'log_long.gif'), 'the log is shown');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // Each file the game needs to start, failing each way: blocked (a network error), missing,
 // refused, or come whole but broken.
 const blocked = (route) => route.abort('failed');

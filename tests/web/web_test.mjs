@@ -181,6 +181,13 @@ function gifSize(file) {
   return [b.readUInt16LE(6), b.readUInt16LE(8)];
 }
 
+// A layout picture replaced by other bytes, found as the game starts.
+function layoutPictureIs(bytes) {
+  return (dir) => fs.writeFileSync(path.join(dir, 'layout/log_long.gif'), bytes);
+}
+// A GIF file's header (a 40 x 40 picture, no colour table) and then the given blocks.
+const gifWith = (...blocks) => Buffer.from([...Buffer.from('GIF89a'), 40, 0, 40, 0, 0, 0, 0, ...blocks]);
+
 const FAULTS = [
   {
     what: 'a picture of the layout removed',
@@ -201,6 +208,24 @@ const FAULTS = [
     },
     panel: '#fatal',
     says: 'Resim dosyası ./frogU2.gif bozuk, yarıda kesilmiş: oyun sürdürülemiyor.',
+  },
+  {
+    what: 'a picture of the layout that is a page of text',
+    damage: layoutPictureIs(Buffer.from('<html>no such file</html>')),
+    panel: '#fatal',
+    says: 'Resim dosyası ./layout/log_long.gif bir GIF resmi değil: oyun sürdürülemiyor.',
+  },
+  {
+    what: 'a picture of the layout with no image before its trailer',
+    damage: layoutPictureIs(gifWith(0x21, 0xfe, 1, 0x41, 0, 0x3b)),
+    panel: '#fatal',
+    says: 'Resim dosyası ./layout/log_long.gif bozuk, içinde resim yok: oyun sürdürülemiyor.',
+  },
+  {
+    what: 'a picture of the layout with a block of an unknown kind',
+    damage: layoutPictureIs(gifWith(0x99, 0x3b)),
+    panel: '#fatal',
+    says: 'Resim dosyası ./layout/log_long.gif bozuk, tanınmayan bir bölümü var: oyun sürdürülemiyor.',
   },
   {
     what: 'a picture of the layout replaced by one of another size',

@@ -133,7 +133,7 @@ void HeadlessBackend::show_frame(const Playfield& field) {
     const ScreenPlan& plan =
         planner_.plan(composer_, place_field(room_w_, room_h_), room_w_, room_h_);
     texts_.assign(composer_.runs().size(), Pixels{});
-    carry_out(plan, planner_.field(), composer_.runs(),
+    carry_out(plan, composer_.frame(), composer_.runs(),
               [this](const TextRun& run, const RunDraw& draw) -> const Pixels& {
                 Pixels& t = texts_[static_cast<size_t>(draw.run)];
                 if (t.argb.empty()) t = block_text(run, draw);

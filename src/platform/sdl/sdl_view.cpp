@@ -143,7 +143,7 @@ void SdlView::output_shm(const ScreenPlan& plan) {
     planner_.redraw_all();  // nothing shown: all of it next time
     return;
   }
-  carry_out(plan, planner_.field(), composer_.runs(), run_pixels(), pixels, plan.room_w);
+  carry_out(plan, composer_.frame(), composer_.runs(), run_pixels(), pixels, plan.room_w);
   shm_->show();
 }
 
@@ -153,11 +153,11 @@ void SdlView::output_surface(SDL_Surface* s, const ScreenPlan& plan) {
                       s->format->Gmask == 0xff00 && s->format->Bmask == 0xff;
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
   if (direct) {
-    carry_out(plan, planner_.field(), composer_.runs(), run_pixels(), static_cast<uint32_t*>(s->pixels),
+    carry_out(plan, composer_.frame(), composer_.runs(), run_pixels(), static_cast<uint32_t*>(s->pixels),
               s->pitch / 4);
   } else {
     room_.resize(static_cast<size_t>(plan.room_w) * static_cast<size_t>(plan.room_h));
-    carry_out(plan, planner_.field(), composer_.runs(), run_pixels(), room_.data(), plan.room_w);
+    carry_out(plan, composer_.frame(), composer_.runs(), run_pixels(), room_.data(), plan.room_w);
   }
   changed_rects(plan);
   if (!direct) {
@@ -189,7 +189,7 @@ void SdlView::output_gpu(const ScreenPlan& plan) {
     output_h_ = plan.room_h;
   }
   room_.resize(static_cast<size_t>(plan.room_w) * static_cast<size_t>(plan.room_h));
-  carry_out(plan, planner_.field(), composer_.runs(), run_pixels(), room_.data(), plan.room_w);
+  carry_out(plan, composer_.frame(), composer_.runs(), run_pixels(), room_.data(), plan.room_w);
   // A new texture holds nothing yet: it gets the whole picture.
   if (plan.clear || fresh) {
     SDL_UpdateTexture(room_texture_, nullptr, room_.data(), plan.room_w * 4);

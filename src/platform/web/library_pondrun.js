@@ -7,6 +7,9 @@ mergeInto(LibraryManager.library, {
   pondrun_sleep: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) { Pondrun.sleep(ms, wakeUp); });
   },
+  pondrun_yield: function () {
+    return Asyncify.handleSleep(function (wakeUp) { Pondrun.yieldTask(wakeUp); });
+  },
   pondrun_take_input: function (fields, at) {
     var e = Pondrun.takeInput();
     if (!e) return -1;
@@ -31,10 +34,16 @@ mergeInto(LibraryManager.library, {
   pondrun_place_canvas: function (x, y, w, h, roomW, roomH) {
     Pondrun.placeCanvas(x, y, w, h, roomW, roomH);
   },
-  // A view on the game's memory, no copy: the page puts the rectangles from it at once.
-  pondrun_put: function (field, w, h, rects, count) {
-    Pondrun.put(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, field, w * h * 4), w, h),
-      HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
+  // Each rectangle's pixels as an image viewing the game's memory, no copy: the page puts
+  // it at once.
+  pondrun_put: function (pixels, rects, count) {
+    var r = rects >> 2;
+    for (var i = 0; i < count; i++, r += 4) {
+      var w = HEAP32[r + 2], h = HEAP32[r + 3];
+      Pondrun.put(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h),
+        HEAP32[r], HEAP32[r + 1]);
+      pixels += w * h * 4;
+    }
   },
   pondrun_draw_run: function (text, family, size, bold, rgb, x, y, fitted, clip, count) {
     Pondrun.drawRun(UTF8ToString(text), UTF8ToString(family), size, bold, rgb >>> 0, x, y, fitted,
@@ -59,6 +68,8 @@ mergeInto(LibraryManager.library, {
       Pondrun.loadPicture(UTF8ToString(url)).then(wakeUp);
     });
   },
+  pondrun_picture_file_size: function (picture) { return Pondrun.pictureFile(picture).length; },
+  pondrun_picture_file: function (picture, bytes) { HEAPU8.set(Pondrun.pictureFile(picture), bytes); },
   pondrun_picture_width: function (picture) { return Pondrun.pictureWidth(picture); },
   pondrun_picture_height: function (picture) { return Pondrun.pictureHeight(picture); },
   pondrun_picture_pixels: function (picture, argb) {

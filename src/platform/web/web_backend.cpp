@@ -4,10 +4,13 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
+#include "platform/gif_check.h"
 #include "platform/placement.h"
 #include "platform/web/web_page.h"
 
@@ -20,9 +23,6 @@ constexpr float kTwips = static_cast<float>(kTwipsPerPixel);
 uint32_t rgb(const Color& c) {
   return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
-
-// A 0xAARRGGBB word as the R, G, B, A bytes of a canvas's image data.
-uint32_t rgba(uint32_t w) { return (w & 0xff00ff00u) | (w >> 16 & 0xffu) | (w & 0xffu) << 16; }
 
 // A text as a JSON string.
 std::string quoted(const std::string& text) {
@@ -66,6 +66,8 @@ void WebBackend::report_fatal(const std::string& message) {
 }
 
 void WebBackend::report_ended() { pondrun_ended(); }
+
+void WebBackend::let_page_run() { pondrun_yield(); }
 
 // --- time and input ------------------------------------------------------------------------
 
@@ -170,18 +172,7 @@ void WebBackend::show_plan() {
   const Placement& p = plan.placement;
   if (plan.clear) pondrun_place_canvas(p.x, p.y, p.w, p.h, room_w, room_h);
   if (plan.copies.empty()) return;  // nothing on the canvas would change
-  // The copies' pixels turned into the canvas's bytes where they lie, and put from there.
-  std::vector<uint32_t>& field = planner_.field();
-  rects_.clear();
-  for (const DeviceRect& r : plan.copies) {
-    const int x = r.x - p.x, y0 = r.y - p.y;
-    for (int y = y0; y < y0 + r.h; ++y) {
-      const auto row = field.begin() + static_cast<ptrdiff_t>(y) * p.w + x;
-      std::transform(row, row + r.w, row, rgba);
-    }
-    rects_.insert(rects_.end(), {x, y0, r.w, r.h});
-  }
-  pondrun_put(field.data(), p.w, p.h, rects_.data(), static_cast<int32_t>(plan.copies.size()));
+  put_copies(plan);
   const std::vector<TextRun>& runs = composer_.runs();
   for (const RunDraw& draw : plan.runs) {
     const TextRun& run = runs[static_cast<size_t>(draw.run)];
@@ -192,6 +183,36 @@ void WebBackend::show_plan() {
                      static_cast<int32_t>(draw.shows.size()));
   }
   pondrun_present_end();
+}
+
+// The copies enlarged straight into the canvas's byte order, in bands of rows that together
+// hold at most kPutPixels, each batch handed to the page at once: what is kept for putting
+// stays small, however large the canvas.
+void WebBackend::put_copies(const ScreenPlan& plan) {
+  constexpr size_t kPutPixels = size_t{1} << 18;  // 1 MB of R, G, B, A bytes
+  const Placement& p = plan.placement;
+  size_t used = 0;
+  rects_.clear();
+  const auto flush = [&] {
+    if (used == 0) return;
+    pondrun_put(puts_.data(), rects_.data(), static_cast<int32_t>(rects_.size() / 4));
+    rects_.clear();
+    used = 0;
+  };
+  for (const DeviceRect& r : plan.copies) {
+    const size_t w = static_cast<size_t>(r.w);
+    const int rows_each = static_cast<int>(std::max<size_t>(1, kPutPixels / w));
+    for (int y = r.y; y < r.y + r.h; y += rows_each) {
+      const int rows = std::min(rows_each, r.y + r.h - y);
+      const size_t n = w * static_cast<size_t>(rows);
+      if (used + n > kPutPixels) flush();
+      if (puts_.size() < used + n) puts_.resize(used + n);
+      enlarge(plan, composer_.frame(), {r.x, y, r.w, rows}, puts_.data() + used, r.w, PixelOrder::Rgba);
+      rects_.insert(rects_.end(), {r.x - p.x, y - p.y, r.w, rows});
+      used += n;
+    }
+  }
+  flush();
 }
 
 std::string WebBackend::scene() const {
@@ -218,9 +239,14 @@ void WebBackend::present_sprite(const Playfield& field, int) { present(field); }
 
 void WebBackend::open_message_box(const std::string& title, const std::string& text) {
   // The first box opens before the window is shown: it stands over the playfield as it is.
+  // The first frame, the window shown and the box opened are each a task of the page's own
+  // (after the game's own start): together they would hold the page for long at the start.
   if (!shown_ && field_) {
+    pondrun_yield();
     present(*field_);
+    pondrun_yield();
     pondrun_show_window();
+    pondrun_yield();
   }
   box_open_ = true;
   path_.prompt_open(true);
@@ -237,6 +263,29 @@ bool WebBackend::message_box_closed(int32_t& result) {
 
 // --- files, sound, random ------------------------------------------------------------------
 
+namespace {
+
+// Whether a file is a GIF picture, by its name.
+bool gif_named(const std::string& path) {
+  constexpr std::string_view kSuffix = ".gif";
+  if (path.size() < kSuffix.size()) return false;
+  return std::equal(kSuffix.begin(), kSuffix.end(), path.end() - static_cast<ptrdiff_t>(kSuffix.size()),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+[[noreturn]] void picture_failed(const std::string& path, const std::string& reason) {
+  throw FatalError("Cannot load picture " + path + ": " + reason);
+}
+
+// Why the page's last load failed.
+std::string picture_error() {
+  char reason[256] = {};
+  pondrun_picture_error(reason, sizeof reason);
+  return reason;
+}
+
+}  // namespace
+
 Picture WebBackend::load_picture(const std::string& path, int width, int height) {
   // The browser decodes the picture; its size is checked once it is known.
   auto checked = [&](const Picture& p) {
@@ -244,19 +293,25 @@ Picture WebBackend::load_picture(const std::string& path, int width, int height)
     return p;
   };
   if (auto hit = pictures_.find(path); hit != pictures_.end()) return checked(hit->second);
-  const int32_t decoded = pondrun_load_picture(path.c_str());
-  if (decoded < 0) {
-    char reason[256] = {};
-    pondrun_picture_error(reason, sizeof reason);
-    throw FatalError("Cannot load picture " + path + ": " + reason);
+  const int32_t loaded = pondrun_load_picture(path.c_str());
+  if (loaded < 0) picture_failed(path, picture_error());
+  // The browser draws what it can of a GIF file cut short, without a word: the file's blocks
+  // are walked here, and a broken file refused whatever the browser made of it.
+  if (gif_named(path)) {
+    std::vector<uint8_t> file(static_cast<size_t>(std::max(pondrun_picture_file_size(loaded), 0)));
+    pondrun_picture_file(loaded, file.data());
+    if (const GifFault fault = gif_fault(file); fault != GifFault::None) {
+      picture_failed(path, std::string(gif_fault_text(fault)));
+    }
   }
+  const int w = pondrun_picture_width(loaded), h = pondrun_picture_height(loaded);
+  if (w <= 0 || h <= 0) picture_failed(path, picture_error());  // the browser could not decode it
   Pixels pixels;
-  pixels.width = pondrun_picture_width(decoded);
-  pixels.height = pondrun_picture_height(decoded);
-  pixels.argb.resize(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
-  pondrun_picture_pixels(decoded, pixels.argb.data());
-  const Picture p{composer_.add_picture(std::move(pixels)), pondrun_picture_width(decoded),
-                  pondrun_picture_height(decoded)};
+  pixels.width = w;
+  pixels.height = h;
+  pixels.argb.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  pondrun_picture_pixels(loaded, pixels.argb.data());
+  const Picture p{composer_.add_picture(std::move(pixels)), w, h};
   paths_.push_back(path);
   pictures_.emplace(path, p);
   return checked(p);

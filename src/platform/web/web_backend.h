@@ -30,6 +30,9 @@ class WebBackend : public Backend {
   static void report_fatal(const std::string& message);
   // Tells the page that the player ended the game.
   static void report_ended();
+  // Lets the page run a moment, returning in a task of its own (main, between the start's
+  // steps). Waits.
+  static void let_page_run();
 
   uint64_t now_ms() override;
   void wait_until(uint64_t deadline_ms) override;
@@ -74,6 +77,7 @@ class WebBackend : public Backend {
   ScreenPlanner planner_;
   bool composed_ = false;        // a frame has been composed: there is something to show
   std::vector<int32_t> rects_;   // x, y, w, h of each rectangle handed to the page
+  std::vector<uint32_t> puts_;   // the pixels of the rectangles put at once, the canvas's bytes
   // The sprites as last composed, for scene(): the playfield itself may be part-way through a
   // change while the page waits on a picture, and that half-made state is never shown.
   struct ShownSprite {
@@ -82,6 +86,7 @@ class WebBackend : public Backend {
   };
   std::vector<ShownSprite> sprites_;
   void show_plan();              // plans the composed frame in the page's room and carries it out
+  void put_copies(const ScreenPlan& plan);  // the plan's copies onto the canvas
   std::mt19937 rng_;
 };
 

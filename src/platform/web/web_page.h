@@ -14,6 +14,10 @@ void pondrun_wait(double delay_ms);
 // A blocking pause of ms milliseconds; keys pressed meanwhile wait. Held while the page is
 // hidden, as pondrun_wait. Waits.
 void pondrun_sleep(double ms);
+// Lets the page run a moment: returns in a task of the page's own, so that the game's start
+// is a row of short tasks, never one long one that holds the page. Held while the page is
+// hidden, as pondrun_wait. Waits.
+void pondrun_yield();
 // The oldest waiting raw input event, removed from the page's queue: returns its kind (the
 // order of RawEvent::Kind: key down, key up, pad down, pad up, pad axis, pad gone, swipe, tap),
 // -1 when none. fields receives code (virtual-key number), shift, flags (1 a key's repeat, 2
@@ -31,10 +35,10 @@ void pondrun_room(double* room);
 // pixels; the rest of the room is the page's black letterbox, where the controls hint may go. A
 // canvas of a new size holds nothing until the pixels put next.
 void pondrun_place_canvas(int32_t x, int32_t y, int32_t w, int32_t h, int32_t room_w, int32_t room_h);
-// Puts device pixels on the canvas: `field` is the field enlarged to the placement, w x h
-// pixels as R, G, B, A bytes; `rects` holds `count` rectangles x, y, w, h of it (canvas
-// pixels) to copy, the rest of the canvas keeps what it shows.
-void pondrun_put(const uint32_t* field, int32_t w, int32_t h, const int32_t* rects, int32_t count);
+// Puts device pixels on the canvas: `rects` holds `count` rectangles x, y, w, h (canvas pixels)
+// and `pixels` their pixels as R, G, B, A bytes, one rectangle after another, each w x h row
+// after row; the rest of the canvas keeps what it shows.
+void pondrun_put(const uint32_t* pixels, const int32_t* rects, int32_t count);
 // Draws one text run on the canvas, in canvas pixels: the line's top-left corner at (x, y),
 // its font `size` pixels high, squeezed to `fitted` when it draws wider, clipped to `count`
 // rectangles x, y, w, h in `clip` (where its label shows within what was put again).
@@ -55,13 +59,19 @@ void pondrun_open_box(const char* title, const char* text);
 int32_t pondrun_box_answered();
 
 // --- pictures and sound -----------------------------------------------------------------
-// Fetches and decodes a picture. Returns its number, or -1 with the reason kept for
-// pondrun_picture_error. Waits.
+// Fetches a picture file and has the browser decode it. Returns its number once the file's
+// bytes are in, decoded or not (pondrun_picture_error then holds why it could not be decoded,
+// else ""), or -1 when they could not be had, with the reason kept for pondrun_picture_error.
+// Waits.
 int32_t pondrun_load_picture(const char* url);
-// Width and height of a decoded picture.
+// The file's bytes as they came, for the game's own check: their count, and a copy into bytes.
+int32_t pondrun_picture_file_size(int32_t picture);
+void pondrun_picture_file(int32_t picture, uint8_t* bytes);
+// Width and height of a picture; 0 when the browser could not decode it.
 int32_t pondrun_picture_width(int32_t picture);
 int32_t pondrun_picture_height(int32_t picture);
-// Copies a decoded picture's pixels into argb, as 0xAARRGGBB words row after row.
+// Copies a decoded picture's pixels into argb, as 0xAARRGGBB words row after row; the page
+// then lets the picture go (its number is not asked again).
 void pondrun_picture_pixels(int32_t picture, uint32_t* argb);
 // Copies the reason of the last failed load into buf (at most size bytes, with the 0).
 void pondrun_picture_error(char* buf, int32_t size);

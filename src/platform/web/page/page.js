@@ -156,12 +156,22 @@
     return (bold ? 'bold ' : '') + px + 'px "' + family + '", sans-serif';
   }
 
+  // The measuring canvas takes a font only when it changes: the game measures label after
+  // label in one font, and each new font string is parsed again.
+  let measuring = '';
+  function measureIn(key) {
+    if (key === measuring) return;
+    measurer.font = key;
+    measuring = key;
+  }
+
   const ascents = new Map();
+  const lineHeights = new Map();
   function ascent(family, size, bold) {
     const key = font(family, size, bold);
     let a = ascents.get(key);
     if (a === undefined) {
-      measurer.font = key;
+      measureIn(key);
       a = measurer.measureText('Hg').fontBoundingBoxAscent;
       ascents.set(key, a);
     }
@@ -175,53 +185,21 @@
 
   // --- pictures -------------------------------------------------------------------------------
   // Pictures are decoded off the page's thread, in a worker made from pictureDecoding's and
-  // pictureWorker's text: the GIF check, the browser's decoder, the pixels as the game's
-  // 0xAARRGGBB words. The page fetches the bytes (through its offline keeper, as its own).
+  // pictureWorker's text: the browser's decoder, the pixels as the game's 0xAARRGGBB words. The
+  // page fetches the bytes (through its offline keeper, as its own). The file's bytes go to the
+  // game too, which checks a GIF file's blocks before it takes the pixels (gif_check.h): the
+  // browser draws what it can of a file cut short, the game refuses it.
 
-  const pictures = [];            // by number: { url, width, height, argb }
+  const pictures = [];            // by number: { file, width, height, argb, fault }; null once taken
   let pictureError = '';
 
   // What the worker does, also usable on the page's thread where no worker can be made. A
   // failure is a key of SAYS.
   function pictureDecoding() {
-    // Why a GIF file cannot be a whole picture, or '' when its blocks are complete. The
-    // browser's decoder shows what it can of a cut-off file; the game wants it refused.
-    function gifFault(b) {
-      const text = String.fromCharCode.apply(null, b.subarray(0, 6));
-      if (text !== 'GIF87a' && text !== 'GIF89a') return 'notGif';
-      let at = 13;
-      const table = (flags) => (flags & 0x80 ? 3 << ((flags & 7) + 1) : 0);
-      at += table(b[10]);
-      const blocks = () => {  // data sub-blocks up to their terminator
-        while (at < b.length && b[at] !== 0) at += b[at] + 1;
-        at += 1;
-      };
-      let images = 0;
-      while (at < b.length) {
-        const kind = b[at];
-        if (kind === 0x3b) return images > 0 ? '' : 'empty';
-        if (kind === 0x21) {
-          at += 2;
-          blocks();
-        } else if (kind === 0x2c) {
-          if (at + 10 > b.length) break;
-          at += 10 + table(b[at + 9]) + 1;  // descriptor, local colours, LZW code size
-          blocks();
-          images += 1;
-        } else {
-          return 'unknownBlock';
-        }
-      }
-      return 'cut';
-    }
-
-    // A picture file's bytes as { width, height, argb } (an ArrayBuffer of 0xAARRGGBB words),
-    // or { fault }.
-    async function decode(url, bytes) {
-      if (/\.gif$/i.test(url)) {
-        const fault = gifFault(bytes);
-        if (fault) return { fault };
-      }
+    // A picture file's bytes as { file, width, height, argb } (the file's bytes and an
+    // ArrayBuffer of 0xAARRGGBB words), or { file, fault } when the browser cannot decode it.
+    async function decode(bytes) {
+      const file = bytes.buffer;
       try {
         // The file's own colours, unconverted: the game composes with them.
         const bitmap = await createImageBitmap(new Blob([bytes]),
@@ -238,9 +216,9 @@
           const w = words[i];
           words[i] = (w & 0xff00ff00) | ((w >>> 16) & 0xff) | ((w & 0xff) << 16);
         }
-        return { width, height, argb: words.buffer };
+        return { file, width, height, argb: words.buffer };
       } catch (e) {
-        return { fault: 'undecodable' };
+        return { file, fault: 'undecodable' };
       }
     }
 
@@ -254,8 +232,8 @@
 
     // The answers to the page's asks: the pack's text once ({ pack }, null without one), then
     // { id, url } (answered from the pack, or { unpacked } when the file is not in it) and
-    // { id, url, bytes }. handle(m) resolves to { width, height, argb }, { fault } or
-    // { unpacked }; to nothing for the pack.
+    // { id, url, bytes }. handle(m) resolves to what decode gives or { unpacked } (also when the
+    // pack's text of the file is not base64); to nothing for the pack.
     function answers() {
       let havePack;
       const pack = new Promise((resolve) => { havePack = resolve; });
@@ -268,21 +246,27 @@
           havePack(files);
           return undefined;
         }
-        if (m.bytes) return decode(m.url, new Uint8Array(m.bytes));
+        if (m.bytes) return decode(new Uint8Array(m.bytes));
         const files = await pack;
         if (typeof files[m.url] !== 'string') return { unpacked: true };
-        return decode(m.url, unpack(files[m.url]));
+        let bytes;
+        try {
+          bytes = unpack(files[m.url]);
+        } catch (e) {
+          return { unpacked: true };  // a broken entry: the file is fetched on its own
+        }
+        return decode(bytes);
       };
     }
     return { answers };
   }
 
-  // The worker: each ask answered as { id, ... } (see answers), the pixels handed over.
+  // The worker: each ask answered as { id, ... } (see answers), the file and pixels handed over.
   function pictureWorker(decoding) {
     const handle = decoding.answers();
     self.onmessage = async (e) => {
       const r = await handle(e.data);
-      if (r) self.postMessage(Object.assign({ id: e.data.id }, r), r.argb ? [r.argb] : []);
+      if (r) self.postMessage(Object.assign({ id: e.data.id }, r), [r.file, r.argb].filter(Boolean));
     };
   }
 
@@ -333,11 +317,17 @@
       return;
     }
     asked.delete(a.id);
-    if (a.fault) {
+    if (!a.file) {  // no bytes came
       ask.resolve(said(a.fault, a.status));
       return;
     }
-    pictures.push({ url: ask.url, width: a.width, height: a.height, argb: new Uint32Array(a.argb) });
+    pictures.push({
+      file: new Uint8Array(a.file),
+      width: a.width || 0,
+      height: a.height || 0,
+      argb: a.argb ? new Uint32Array(a.argb) : null,
+      fault: a.fault ? said(a.fault) : '',
+    });
     ask.resolve(pictures.length - 1);
   }
 
@@ -719,13 +709,24 @@
     showPanel('fatal', text);
   }
 
+  // The game's words for a GIF file that is not whole (gif_check.cpp), as keys of SAYS.
+  const GIF_FAULTS = {
+    'it is not a GIF file': 'notGif',
+    'it holds no image': 'empty',
+    'it has a block of an unknown kind': 'unknownBlock',
+    'it is cut short': 'cut',
+  };
+
   // The game's own fault, told in the page's language: a picture by its file and the reason
-  // the page gave when it tried to load it (or its wrong size), any other by what the game said.
+  // the page gave when it tried to load it (or its wrong size, or the fault the game found in
+  // its blocks), any other by what the game said.
   function inTurkish(message) {
     const picture = /^Cannot load picture (\S+): (.*)$/.exec(message);
     if (!picture) return SAYS.stopped(message);
-    const size = /^it is (\d+)x(\d+) pixels, the game needs (\d+)x(\d+) here$/.exec(picture[2]);
-    return SAYS.picture(picture[1], size ? SAYS.size(size[1], size[2], size[3], size[4]) : picture[2]);
+    const why = picture[2];
+    const size = /^it is (\d+)x(\d+) pixels, the game needs (\d+)x(\d+) here$/.exec(why);
+    if (size) return SAYS.picture(picture[1], SAYS.size(size[1], size[2], size[3], size[4]));
+    return SAYS.picture(picture[1], Object.hasOwn(GIF_FAULTS, why) ? SAYS[GIF_FAULTS[why]] : why);
   }
 
   // The game's WebAssembly, compiled while it downloaded (index.html starts it), then
@@ -765,7 +766,8 @@
       printErr: (text) => console.warn(text),
       onAbort: (what) => { if (!cannotLoad) failWith(SAYS.stopped(what)); },
       instantiateWasm(imports, done) {
-        instantiateGame(imports).then((r) => done(r.instance, r.module), (e) => {
+        // The game starts in a task of its own, after the one that instantiated it.
+        instantiateGame(imports).then((r) => nextTask().then(() => done(r.instance, r.module)), (e) => {
           cannotLoad = true;
           failWith(e.message);
         });
@@ -805,6 +807,9 @@
     sleep(ms, wakeUp) {
       setTimeout(() => resume(wakeUp), ms);
     },
+    yieldTask(wakeUp) {
+      nextTask().then(() => resume(wakeUp));
+    },
     takeInput() {
       return inputs.length ? inputs.shift() : null;
     },
@@ -831,10 +836,10 @@
       canvas.style.height = placed.h + 'px';
       placeHint();
     },
-    // Device pixels of the enlarged field onto the canvas: rectangles [x, y, w, h, ...].
-    put(field, rects) {
-      if (!ctx) return;
-      for (let i = 0; i < rects.length; i += 4) ctx.putImageData(field, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+    // Device pixels of the enlarged field onto the canvas: an image of them, its top-left
+    // corner at canvas pixel (x, y).
+    put(image, x, y) {
+      if (ctx) ctx.putImageData(image, x, y);
     },
     // One text run, its top-left corner at (x, y), clipped to rectangles [x, y, w, h, ...].
     drawRun(text, family, size, bold, rgb, x, y, fitted, clip) {
@@ -851,13 +856,19 @@
     // A present is on the canvas (tests look at every frame here).
     frameEnd() {},
     measureText(family, size, bold, text) {
-      measurer.font = font(family, size, bold);
+      measureIn(font(family, size, bold));
       return measurer.measureText(text).width;
     },
     lineHeight(family, size, bold) {
-      measurer.font = font(family, size, bold);
-      const m = measurer.measureText('Hg');
-      return m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+      const key = font(family, size, bold);
+      let h = lineHeights.get(key);
+      if (h === undefined) {
+        measureIn(key);
+        const m = measurer.measureText('Hg');
+        h = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+        lineHeights.set(key, h);
+      }
+      return h;
     },
     showWindow() {
       $('loading').hidden = true;
@@ -876,7 +887,7 @@
       $('box-ok').focus({ preventScroll: true });
       if (!performance.getEntriesByName('pondrun-prompt').length) {
         performance.mark('pondrun-prompt');
-        prefetchSounds();
+        setTimeout(prefetchSounds, 0);  // after the prompt's own task
         setTimeout(offline, 500);  // the offline keeper and its downloads once the game is up
       }
     },
@@ -888,13 +899,22 @@
       const result = await picture(url);
       await nextTask();
       if (document.hidden) await shown();
-      if (typeof result === 'number') return result;
+      if (typeof result === 'number') {
+        pictureError = pictures[result].fault;
+        return result;
+      }
       pictureError = result;
       return -1;
     },
+    pictureFile: (id) => pictures[id].file,
     pictureWidth: (id) => pictures[id].width,
     pictureHeight: (id) => pictures[id].height,
-    picturePixels: (id) => pictures[id].argb,
+    // The pixels, once: the game keeps them, the page lets the picture go.
+    picturePixels(id) {
+      const argb = pictures[id].argb;
+      pictures[id] = null;
+      return argb;
+    },
     pictureError: () => pictureError,
 
     play(url) {
