@@ -290,17 +290,18 @@ road_clear() {
     }' <<<"$line"
 }
 
-# river_columns: the field x of each column of the lower river lane where no log can hold the
-# frog within KEYS_WITHIN_MS, by the game's last river tick, nearest the start square first;
-# fails when there is none. A log holds the frog when it reaches within 250 twips of the frog's
-# either side. A log wraps after a random extra distance, so one may come in at the edge it
-# enters by at any tick: the widest of the lane counts as doing so.
+# river_columns: the field x of each column of the lower river lane where no log can come
+# within KEYS_WITHIN_MS, by the game's last river tick, nearest the start square first; fails
+# when there is none. Not only no log to hold the frog (one within 250 twips of its either
+# side): none over any of its square, where the screenshots of its spin look. A log wraps after
+# a random extra distance, so one may come in at the edge it enters by at any tick: the widest
+# of the lane counts as doing so.
 river_columns() {
   local line
   line=$(journal_latest river) && [ -n "$line" ] || return 1
   awk -v top="$LOWER_RIVER_TOP" -v field="$FIELD_TWIPS" -v within="$KEYS_WITHIN_MS" \
     "$TRAFFIC_AWK"'
-    function holds(left, width, frog) { return left - 250 <= frog && left + width + 250 >= frog + 600 }
+    function covers(left, width, frog) { return left < frog + 600 && left + width > frog }
     {
       n = ticks($3); logs = 0; widest = 0
       for (c = 4; c <= NF; c++) {
@@ -316,10 +317,10 @@ river_columns() {
           if (col > 14 || (d == 0 && side > 0)) continue
           frog = 600 * col; free = 1
           for (t = 0; t <= n && free; t++) {
-            for (i = 1; i <= logs; i++) if (holds(left[i] + step * t, width[i], frog)) free = 0
+            for (i = 1; i <= logs; i++) if (covers(left[i] + step * t, width[i], frog)) free = 0
             # A log that came in at its edge t ticks ago.
             entered = step > 0 ? -widest + step * t : field + step * t
-            if (logs > 0 && holds(entered, widest, frog)) free = 0
+            if (logs > 0 && covers(entered, widest, frog)) free = 0
           }
           if (free) { print col * 40; found = 1 }
         }
