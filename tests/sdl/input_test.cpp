@@ -115,28 +115,30 @@ class XKeys {
 };
 
 // Keys pressed during a pause wait for after it, each with the time it really arrived, so the
-// event loop can keep their spacing.
+// event loop can keep their spacing. The presser notes on the game's clock when it pressed
+// each key: each stamp lies after its own press, the first one before the second press.
 TEST_F(SdlInputTest, KeysPressedDuringAPauseKeepTheTimeTheyArrived) {
   XKeys x;
   if (!x.ok()) GTEST_SKIP() << "no XTest on this display";
-  const uint64_t start = backend_->now_ms();
-  std::thread presser([&x] {
+  uint64_t left_pressed = 0, up_pressed = 0;
+  std::thread presser([&] {
     SDL_Delay(100);
+    left_pressed = backend_->now_ms();
     x.tap(XK_Left);
-    SDL_Delay(200);
+    SDL_Delay(300);
+    up_pressed = backend_->now_ms();
     x.tap(XK_KP_Up);  // the number pad's 8 with NumLock off
   });
-  backend_->sleep_ms(500);
+  backend_->sleep_ms(600);
   presser.join();
-  const uint64_t end = backend_->now_ms();
   std::vector<InputEvent> in;
   backend_->take_input(in);
   ASSERT_EQ(in.size(), 2u);
   EXPECT_EQ(in[0].key, vk::Left);
   EXPECT_EQ(in[1].key, vk::Up);
-  EXPECT_GE(in[0].at, start + 90);
-  EXPECT_GE(in[1].at, in[0].at + 150);  // as far apart as they were pressed
-  EXPECT_LT(in[1].at, end - 100);       // not stamped when the pause ended
+  EXPECT_GE(in[0].at, left_pressed);
+  EXPECT_LT(in[0].at, up_pressed);  // stamped as it came, not when the pause ended
+  EXPECT_GE(in[1].at, up_pressed);
 }
 
 // Real keys for the window itself: each press of F11 or Alt+Enter toggles full screen, and Enter
