@@ -38,7 +38,9 @@ x86_64-w64-mingw32-strip "$stage/pondrun.exe"
 find "$stage" -type d -exec chmod 755 {} +
 find "$stage" -type f -exec chmod 644 {} +
 chmod 755 "$stage/pondrun.exe"
-find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+# A zip dates its files in steps of two seconds and rounds an odd second up, which could move
+# a commit made at hh:mm:59 into the next minute: the files take the even second at or before.
+find "$stage" -exec touch -h -d "@$((SOURCE_DATE_EPOCH - SOURCE_DATE_EPOCH % 2))" {} +
 (cd "$out" && find "$name" -print | LC_ALL=C sort | zip -q -X -D "$name.zip" -@)
 
 # The setup names each file it puts down, for the install and again for the uninstall, which
