@@ -344,6 +344,28 @@ TEST_F(SdlGamepadTest, ButtonsAnswerThePromptAndReachTheGameAsKeys) {
   }
 }
 
+// SDL's own wait hears only the display: a button pressed while the game waits for a far timer
+// still ends the wait, stamped when the pad was read, not when the timer came due.
+TEST_F(SdlGamepadTest, AButtonEndsALongWait) {
+  const uint64_t pressed_after = backend_->now_ms();
+  std::thread presser([this] {
+    SDL_Delay(100);
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  });
+  const uint64_t deadline = backend_->now_ms() + 5'000;
+  backend_->wait_until(deadline);
+  const uint64_t woke = backend_->now_ms();
+  presser.join();
+  std::vector<InputEvent> in;
+  backend_->take_input(in);
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  EXPECT_LT(woke, deadline);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].key, vk::Up);
+  EXPECT_GE(in[0].at, pressed_after + 100);
+  EXPECT_LE(in[0].at, woke);
+}
+
 // A held direction repeats like a held key, and stops when let go; the left stick hops too,
 // once it leans past its dead zone.
 TEST_F(SdlGamepadTest, HeldDirectionsRepeatAndTheStickHops) {

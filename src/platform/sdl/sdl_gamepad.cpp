@@ -4,7 +4,12 @@
 namespace pondrun {
 
 SdlGamepads::SdlGamepads() {
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void SdlGamepads::update() {
+  if (started_) SDL_GameControllerUpdate();
 }
 
 SdlGamepads::~SdlGamepads() {

@@ -30,8 +30,16 @@ class SdlGamepads {
   // button, the left stick or a pad pulled out into out, stamped with at. False when the event
   // gives the input path nothing (other buttons and axes, a pad plugged in).
   bool raw(const SDL_Event& e, uint64_t at, RawEvent& out);
+  // Reads the pads and looks for pads plugged in or out, putting their events in SDL's queue.
+  // SDL would do it in each of its own pumps, several times a wait (each a look at the device
+  // manager as well); the input reads them once a pump instead.
+  void update();
   // The pads open now.
   size_t count() const { return pads_.size(); }
+  // How often a wait looks at the open pads (SDL's wait wakes for the display only): a button
+  // waits at most this long. And how often it looks for a pad plugged in while none is open.
+  static constexpr uint32_t kLookMs = 4;
+  static constexpr uint32_t kPlugLookMs = 3000;
 
  private:
   bool started_ = false;

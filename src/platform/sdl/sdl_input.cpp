@@ -149,13 +149,17 @@ int SDLCALL SdlInput::file_event(void* input, SDL_Event* e) {
   return 1;
 }
 
-bool SdlInput::pump() {
+bool SdlInput::pump(bool read_display) {
   if (host_.before_read) host_.before_read();
   // Taken in batches: one call per event would make SDL pump the display for each of them.
-  pumped_at_ = now_ms();
-  Look look(*this, pumped_at_);
+  const uint64_t from = now_ms();
+  Look look(*this, from);
   const size_t waiting = pending_.size();
-  SDL_PumpEvents();
+  if (read_display) {
+    pumped_at_ = from;
+    SDL_PumpEvents();
+  }
+  if (pads_) pads_->update();
   bool wake = false;
   SDL_Event batch[64];
   int n = 0;
@@ -176,24 +180,44 @@ bool SdlInput::pump() {
 }
 
 void SdlInput::wait_until(uint64_t deadline_ms) {
+  // SDL's wait reads the display (twice) before it sleeps, and wakes for anything the display
+  // sends: ahead of it only the pads, what is already in SDL's queue and the game window's keys
+  // are taken, and a wait that ran out has read the display up to its end.
+  bool ran_out = false;
   while (true) {
-    if (pump() || !pending_.empty() || (box_open_ && prompt_ && prompt_->answered())) return;
+    const uint64_t at = now_ms();
+    const bool due = at >= deadline_ms;
+    if (due && ran_out) pumped_at_ = at;
+    if (pump(due && !ran_out) || !pending_.empty() ||
+        (box_open_ && prompt_ && prompt_->answered())) {
+      return;
+    }
     const uint64_t now = now_ms();
-    if (now >= deadline_ms) return;
+    if (now >= deadline_ms) {
+      if (!due) pump(true);
+      return;
+    }
     // Whole milliseconds and a check of the clock after every wake-up: never early. A held
-    // gamepad direction wakes the wait when it repeats.
-    const uint64_t until = std::min(deadline_ms, path_.next_repeat());
+    // gamepad direction wakes the wait when it repeats. SDL's wait wakes for the display only:
+    // the pads are looked at every few milliseconds while one is open, and for a pad plugged
+    // in every few seconds.
+    uint64_t until = std::min(deadline_ms, path_.next_repeat());
+    if (pads_) {
+      until = std::min(until, now + (pads_->count() > 0 ? SdlGamepads::kLookMs
+                                                        : SdlGamepads::kPlugLookMs));
+    }
     const int timeout = static_cast<int>(std::min<uint64_t>(until > now ? until - now : 0, 60'000));
     Look look(*this, std::nullopt);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout) && translate(e)) return;
+    ran_out = !SDL_WaitEventTimeout(&e, timeout);
+    if (!ran_out && translate(e)) return;
   }
 }
 
 void SdlInput::take_input(std::vector<InputEvent>& out) {
   // A chain of hops asks for input after every hop: the display is read at most once a
   // millisecond, the resolution of the keys' time stamps.
-  if (now_ms() != pumped_at_) pump();
+  if (now_ms() != pumped_at_) pump(true);
   out.insert(out.end(), pending_.begin(), pending_.end());
   pending_.clear();
 }
@@ -207,7 +231,7 @@ void SdlInput::sleep_ms(uint32_t ms) {
   sleeping_ = true;
   for (uint64_t now = now_ms(); now < end; now = now_ms()) {
     SDL_Delay(static_cast<uint32_t>(std::min(end - now, kIntakeMs)));
-    pump();
+    pump(true);
   }
   sleeping_ = false;
 }

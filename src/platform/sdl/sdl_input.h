@@ -62,8 +62,8 @@ class SdlInput {
 
  private:
   // Moves SDL's and X's waiting events through the input path, many at a time; true when one
-  // of them should end a wait.
-  bool pump();
+  // of them should end a wait. The pads are read first, and with read_display the display.
+  bool pump(bool read_display);
   bool translate(const SDL_Event& e);
   // A raw event through the input path; true when it gave the game a key or answered the box.
   bool take(const RawEvent& e);

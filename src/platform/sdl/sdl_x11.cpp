@@ -140,6 +140,12 @@ class XLink final : public Link {
   }
 
   void take_keys(std::vector<RawEvent>& out, uint64_t now) override {
+    {
+      // Nothing came in since the last take while the watcher has been looking: nothing to
+      // read, and no read of the connection (a system call each) on every look for input.
+      const std::lock_guard<std::mutex> hold(mutex_);
+      if (watching_) return;
+    }
     // Everything X has sent, in one go: a flood costs in proportion to its size.
     while (XPending(keys_display_) > 0) {
       XEvent e;
@@ -236,7 +242,7 @@ class XLink final : public Link {
   std::thread watcher_;
   std::mutex mutex_;  // guards what follows
   std::condition_variable armed_;
-  bool watching_ = true;  // the keys have been taken since the watcher last woke the game
+  bool watching_ = false;  // the keys have been taken since the watcher last woke the game
   bool stop_watching_ = false;
 };
 
