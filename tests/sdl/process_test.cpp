@@ -2,7 +2,9 @@
 // Each case runs in a child process of its own, which it may end.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +74,26 @@ TEST(SdlProcess, ASignalNobodyActsOnEndsTheProcessWithALine) {
   ASSERT_TRUE(WIFEXITED(in_time.status));
   EXPECT_EQ(WEXITSTATUS(in_time.status), 0);
   EXPECT_EQ(in_time.said, "");
+}
+
+// A display server killed while the game writes to it: the write fails, and the read after it
+// tells the loss, instead of SIGPIPE ending the game unexplained. Afterwards SIGPIPE is as before.
+TEST(SdlProcess, AWriteToAGoneServerFailsInsteadOfEndingTheProcess) {
+  const Ending e = in_child([] {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) _exit(4);
+    close(ends[1]);  // the server is gone
+    {
+      const SdlProcess process;
+      const char byte = 1;
+      if (write(ends[0], &byte, 1) != -1 || errno != EPIPE) _exit(3);
+    }
+    struct sigaction after {};
+    sigaction(SIGPIPE, nullptr, &after);
+    _exit(after.sa_handler == SIG_DFL ? 0 : 5);
+  });
+  ASSERT_TRUE(WIFEXITED(e.status)) << e.status << " " << e.said;
+  EXPECT_EQ(WEXITSTATUS(e.status), 0);
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ class SdlProcess {
   // - SIGTERM or SIGINT that the game has not acted on within kSignalHeardWithinS seconds
   //   (the display stopped answering, so the event loop or the closing of the display is
   //   stuck in it) ends the process with one line and the signal's own status; the limit
-  //   holds on after this object is gone, until the process ends.
+  //   holds on after this object is gone, until the process ends;
+  // - a write to a connection whose other end has gone (the X server killed) fails with EPIPE
+  //   rather than ending the process by SIGPIPE, unless whoever started the game chose a
+  //   handler of their own.
   // Windows has none of these signals: there it does nothing.
   SdlProcess();
   ~SdlProcess();

@@ -125,7 +125,7 @@ void ensure_utf8_locale() {
 }  // namespace
 
 struct SdlProcess::Saved {
-  struct sigaction hang_up {}, alarm {};
+  struct sigaction hang_up {}, alarm {}, broken_pipe {};
 };
 
 SdlProcess::SdlProcess() : saved_(std::make_unique<Saved>()) {
@@ -141,6 +141,13 @@ SdlProcess::SdlProcess() : saved_(std::make_unique<Saved>()) {
   }
   if (sigaction(SIGHUP, nullptr, &saved_->hang_up) == 0 && saved_->hang_up.sa_handler == SIG_DFL) {
     set_handler(SIGHUP, hang_up_as_terminate, nullptr);
+  }
+  // A display server that goes away while the game writes to it (a frame, a flush) must be
+  // told as lost, by the read that follows, not end the game unexplained by SIGPIPE: the write
+  // fails instead.
+  if (sigaction(SIGPIPE, nullptr, &saved_->broken_pipe) == 0 &&
+      saved_->broken_pipe.sa_handler == SIG_DFL) {
+    set_handler(SIGPIPE, SIG_IGN, nullptr);
   }
 }
 
@@ -161,6 +168,7 @@ SdlProcess::~SdlProcess() {
   if (sigaction(SIGHUP, nullptr, &now) == 0 && now.sa_handler == hang_up_as_terminate) {
     sigaction(SIGHUP, &saved_->hang_up, nullptr);
   }
+  if (saved_->broken_pipe.sa_handler == SIG_DFL) sigaction(SIGPIPE, &saved_->broken_pipe, nullptr);
 }
 
 std::string SdlProcess::no_display_message() {
