@@ -347,9 +347,10 @@ TEST_F(SdlGamepadTest, ButtonsAnswerThePromptAndReachTheGameAsKeys) {
 // SDL's own wait hears only the display: a button pressed while the game waits for a far timer
 // still ends the wait, stamped when the pad was read, not when the timer came due.
 TEST_F(SdlGamepadTest, AButtonEndsALongWait) {
-  const uint64_t pressed_after = backend_->now_ms();
-  std::thread presser([this] {
-    SDL_Delay(100);
+  uint64_t pressed = 0;
+  std::thread presser([&] {
+    SDL_Delay(100);  // once the wait has begun, most likely; the checks hold either way
+    pressed = backend_->now_ms();
     button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
   });
   const uint64_t deadline = backend_->now_ms() + 5'000;
@@ -362,7 +363,7 @@ TEST_F(SdlGamepadTest, AButtonEndsALongWait) {
   EXPECT_LT(woke, deadline);
   ASSERT_EQ(in.size(), 1u);
   EXPECT_EQ(in[0].key, vk::Up);
-  EXPECT_GE(in[0].at, pressed_after + 100);
+  EXPECT_GE(in[0].at, pressed);
   EXPECT_LE(in[0].at, woke);
 }
 
